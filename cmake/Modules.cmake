@@ -1,0 +1,48 @@
+# vornacle_module(NAME DEPS...): a static library from the .cpp files of the current folder.
+# Files ending in _posix.cpp build only on POSIX systems, files ending in _win32.cpp only on Windows.
+function(vornacle_sources out dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")
+  endif()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(vornacle_module name)
+  vornacle_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT sources)
+    # A module that offers only headers so far.
+    add_library(vornacle_${name} INTERFACE)
+    target_include_directories(vornacle_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(vornacle_${name} INTERFACE ${ARGN})
+    add_library(vornacle::${name} ALIAS vornacle_${name})
+    return()
+  endif()
+  add_library(vornacle_${name} STATIC ${sources})
+  add_library(vornacle::${name} ALIAS vornacle_${name})
+  # Headers are included by module: #include "scanner/scan.h".
+  target_include_directories(vornacle_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(vornacle_${name} PUBLIC ${ARGN})
+  vornacle_warnings(vornacle_${name})
+endfunction()
+
+# vornacle_test(NAME LABEL LIBS...): one GoogleTest executable from the *_test.cpp files of the current
+# folder, registered with CTest under LABEL (unit, e2e, window).
+function(vornacle_test name label)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_posix(_test)?\\.cpp$")
+  else()
+    list(FILTER sources EXCLUDE REGEX "_win32(_test)?\\.cpp$")
+  endif()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} vornacle_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+  vornacle_warnings(${name})
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+endfunction()

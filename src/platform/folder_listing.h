@@ -1,0 +1,66 @@
+#pragma once
+// Listing one folder with the facts the listing itself gives. This is the hot path of every scan:
+// names are handed out as views into the listing's own buffer, and nothing is resolved per entry.
+//
+// POSIX: openat + fdopendir/getdents; the kind comes from d_type (lstat only when d_type is unknown);
+// length and write time come from fstatat(dirfd, name, AT_SYMLINK_NOFOLLOW), only when asked for.
+// Windows: FindFirstFileExW with FindExInfoBasic and FIND_FIRST_EX_LARGE_FETCH; length, attributes,
+// reparse tag and times all come with the listing.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/native.h"
+
+namespace vornacle::platform {
+
+// A link is what Windows calls a name-surrogate reparse point (symbolic links and junctions; bit 29
+// of the reparse tag), and a symbolic link on POSIX. Links are never followed by a listing. Other
+// reparse points that are folders are folders.
+enum class EntryKind : std::uint8_t { File, Folder, Link };
+
+struct EntryFacts {
+  std::uint64_t length = 0;  // the file's length as the listing gives it, not its space on disk
+  FileTime write_time = 0;   // last-write time; a link's own time, not its target's
+};
+
+class FolderListing {
+ public:
+  // Opens the folder; is_open() tells whether that worked. A link given as the folder is not entered.
+  explicit FolderListing(const std::filesystem::path& folder);
+  ~FolderListing();
+  FolderListing(FolderListing&&) noexcept;
+  FolderListing& operator=(FolderListing&&) noexcept;
+  FolderListing(const FolderListing&) = delete;
+  FolderListing& operator=(const FolderListing&) = delete;
+
+  [[nodiscard]] bool is_open() const;
+
+  // Moves to the next entry, passing over "." and ".." and entries that cannot be read. False at the
+  // end of the listing or when reading it fails.
+  [[nodiscard]] bool next();
+
+  // The current entry. The view stays valid until the next call of next().
+  [[nodiscard]] NativeView name() const;
+  [[nodiscard]] EntryKind kind() const;
+
+  // Length and last-write time of the current entry, without following a link. None when the entry
+  // can no longer be read (it vanished since the listing).
+  [[nodiscard]] std::optional<EntryFacts> facts();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Whether a path exists as a file or a folder, following links (a dangling link is absent).
+[[nodiscard]] bool exists(const std::filesystem::path& path);
+// Whether a path is a folder, following links.
+[[nodiscard]] bool is_folder(const std::filesystem::path& path);
+// Whether a path is a file (not a folder), following links.
+[[nodiscard]] bool is_file(const std::filesystem::path& path);
+// Whether the path itself is a link (not followed).
+[[nodiscard]] bool is_link(const std::filesystem::path& path);
+
+}  // namespace vornacle::platform

@@ -1,0 +1,35 @@
+#pragma once
+// The system's volumes, for the drive list.
+//
+// Windows: GetLogicalDriveStringsW / FindFirstVolumeW with GetVolumePathNamesForVolumeNameW,
+// GetVolumeInformationW, GetDiskFreeSpaceExW, GetDriveTypeW.
+// Linux: /proc/self/mountinfo limited to real file systems, statvfs for the sizes, the label from
+// /dev/disk/by-label and removable from /sys/block/.../removable.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vornacle::platform {
+
+struct Volume {
+  std::filesystem::path mount;  // as the system reports it ("C:\" with its backslash, "/media/usb")
+  std::string name;             // the volume's name as UTF-8 text, empty when it has none
+  std::uint64_t total = 0;
+  std::uint64_t available = 0;
+  bool removable = false;
+};
+
+// In the system's order; may hold duplicates and volumes of size 0 (the caller filters them).
+[[nodiscard]] std::vector<Volume> list_volumes();
+
+// The stand-in when list_volumes() reports nothing: the drive roots that exist. Windows probes the
+// letters A to Z ("{}:\" whose attributes can be read), in letter order; POSIX gives "/" alone.
+// `main` is true for C: and for "/".
+struct ProbedRoot {
+  std::filesystem::path root;
+  bool main = false;
+};
+[[nodiscard]] std::vector<ProbedRoot> probe_drive_roots();
+
+}  // namespace vornacle::platform
