@@ -1,0 +1,125 @@
+#include "update/check.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "platform/text.h"
+#include "update/crypto.h"
+#include "update/environment.h"
+#include "update/fetch.h"
+#include "update/hex.h"
+#include "update/version.h"
+
+namespace vornacle::update {
+
+namespace {
+
+constexpr std::string_view NOT_SIGNED = "The update information isn't signed by Vornacle, so it was ignored.";
+constexpr std::string_view DAMAGED = "The update information is damaged.";
+
+// Unicode's White_Space property, which is what "white space at both ends" means for a text that may
+// have been saved by any editor.
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// The code point at the start of valid UTF-8 text and its length in bytes.
+std::pair<char32_t, std::size_t> first_code_point(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  char32_t value = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+  for (std::size_t at = 1; at < length; ++at)
+    value = (value << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
+  return {value, length};
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  while (!text.empty()) {
+    const auto [c, length] = first_code_point(text);
+    if (!is_white_space(c)) break;
+    text.remove_prefix(length);
+  }
+  while (!text.empty()) {
+    std::size_t start = text.size() - 1;
+    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    if (!is_white_space(first_code_point(text.substr(start)).first)) break;
+    text.remove_suffix(text.size() - start);
+  }
+  return text;
+}
+
+std::optional<Bytes> decode_signature(const Bytes& signature_text) {
+  const std::string_view text(reinterpret_cast<const char*>(signature_text.data()), signature_text.size());
+  // Bytes that are not UTF-8 would read as U+FFFD, which is never a hexadecimal digit.
+  if (!platform::is_valid_utf8(text)) return std::nullopt;
+  return decode_hex(trim_white_space(text));
+}
+
+std::string lower_ascii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string manifest_address() {
+  if (auto from_environment = environment_text("VORNACLE_UPDATE_URL");
+      from_environment && !from_environment->empty()) {
+    return *from_environment;
+  }
+  return std::string(built_in_manifest_address());
+}
+
+CheckResult read_signed_manifest(const Bytes& manifest, const Bytes& signature_text,
+                                 const Bytes& public_key) {
+  const auto signature = decode_signature(signature_text);
+  if (!signature || !verify_ed25519(public_key, *signature, manifest)) {
+    return Failure{std::string(NOT_SIGNED)};
+  }
+
+  // One JSON document with nothing but white space after it. The parser would pass over a byte-order
+  // mark in front, which is not JSON, so that is refused first.
+  static constexpr std::uint8_t BYTE_ORDER_MARK[] = {0xEF, 0xBB, 0xBF};
+  if (manifest.size() >= 3 && std::equal(manifest.begin(), manifest.begin() + 3, BYTE_ORDER_MARK)) {
+    return Failure{std::string(DAMAGED)};
+  }
+  const auto document = nlohmann::json::parse(manifest.begin(), manifest.end(), nullptr, false);
+  if (document.is_discarded() || !document.is_object()) return Failure{std::string(DAMAGED)};
+  const auto version = document.find("version");
+  if (version == document.end() || !version->is_string()) return Failure{std::string(DAMAGED)};
+  const auto& version_text = version->get_ref<const std::string&>();
+
+  if (!is_newer(version_text, RUNNING_VERSION)) return NoUpdate{};
+
+  // A newer version without a usable Windows build is no failure: there is simply nothing to install.
+  const auto windows = document.find("windows");
+  if (windows == document.end() || !windows->is_object()) return NoUpdate{};
+  const auto url = windows->find("url");
+  const auto sha256 = windows->find("sha256");
+  if (url == windows->end() || sha256 == windows->end() || !url->is_string() || !sha256->is_string()) {
+    return NoUpdate{};
+  }
+  return Release{version_text, url->get<std::string>(), lower_ascii(sha256->get<std::string>())};
+}
+
+CheckResult check_for_update() {
+  return check_for_update(built_in_public_key());
+}
+
+CheckResult check_for_update(std::string_view public_key_hex) {
+  const std::string address = manifest_address();
+  auto manifest = fetch(address, MANIFEST_LIMIT);
+  if (auto* failure = std::get_if<Failure>(&manifest)) return std::move(*failure);
+  auto signature = fetch(address + ".sig", SIGNATURE_LIMIT);
+  if (auto* failure = std::get_if<Failure>(&signature)) return std::move(*failure);
+  // A key that does not decode verifies nothing, so every manifest then reads as unsigned.
+  const Bytes public_key = decode_hex(public_key_hex).value_or(Bytes{});
+  return read_signed_manifest(std::get<Bytes>(manifest), std::get<Bytes>(signature), public_key);
+}
+
+}  // namespace vornacle::update

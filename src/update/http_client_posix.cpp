@@ -1,0 +1,135 @@
+// libcurl behind update::http::get.
+#include <curl/curl.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "update/http_client.h"
+#include "update/release.h"
+
+namespace vornacle::update::http {
+
+namespace {
+
+// curl_global_init must run once before any handle is made, and job threads may race to the first
+// request.
+void initialise_curl() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) std::abort();
+  });
+}
+
+struct Transfer {
+  CURL* curl = nullptr;
+  Bytes body;
+  std::uint64_t limit = 0;
+  bool over_limit = false;
+  long status = 0;
+  // Set when the header block of a successful answer has ended: from here on a failure happened while
+  // the body was read.
+  bool body_started = false;
+};
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  // Returning less than was handed over makes curl abort the transfer at once, so nothing past the
+  // limit is ever read from the connection after this chunk.
+  if (length > transfer.limit - transfer.body.size()) {
+    transfer.over_limit = true;
+    return 0;
+  }
+  transfer.body.insert(transfer.body.end(), data, data + length);
+  return length;
+}
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  const std::string_view line(data, length);
+  if (line.starts_with("HTTP/")) {
+    // "HTTP/1.1 200 OK" or "HTTP/2 200": the code follows the first space.
+    const std::size_t space = line.find(' ');
+    transfer.status = 0;
+    for (std::size_t at = space == std::string_view::npos ? line.size() : space + 1;
+         at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+      transfer.status = transfer.status * 10 + (line[at] - '0');
+    }
+  } else if (line == "\r\n" || line == "\n") {
+    // Redirects and interim answers (1xx) end header blocks too; only a 2xx block opens the body.
+    if (transfer.status >= 200 && transfer.status < 300) {
+      transfer.body_started = true;
+      // A download of hundreds of megabytes is held whole, so it gets its room at once rather than
+      // by doubling.
+      curl_off_t announced = -1;
+      if (curl_easy_getinfo(transfer.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+          announced > 0 && static_cast<std::uint64_t>(announced) <= transfer.limit) {
+        transfer.body.reserve(static_cast<std::size_t>(announced));
+      }
+    }
+  }
+  return length;
+}
+
+struct HandleDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+}  // namespace
+
+std::variant<Bytes, Error> get(const std::string& address, const Options& options) {
+  initialise_curl();
+  // A new handle per call: no connection, cookie or TLS session is carried from one request to the
+  // next.
+  std::unique_ptr<CURL, HandleDeleter> handle(curl_easy_init());
+  if (!handle) return Error{Stage::Request, "the HTTPS client could not be started"};
+  CURL* curl = handle.get();
+
+  Transfer transfer;
+  transfer.curl = curl;
+  transfer.limit = options.limit;
+  char error_text[CURL_ERROR_SIZE] = {};
+  const auto limit = static_cast<curl_off_t>(options.limit);
+
+  curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  // Only the web's own schemes, also after a redirect: an address in a manifest must not reach a local
+  // file or another kind of server.
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https,http");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options.max_redirects);
+  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(options.time_limit.count()));
+  // Job threads must not be interrupted by the alarm signal some name resolvers use for time limits.
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  // An answer that announces a larger body is refused before any of it is read.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, limit);
+  const std::string user_agent = "Vornacle/" + std::string(RUNNING_VERSION);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, user_agent.c_str());
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+
+  const CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_OK) return std::move(transfer.body);
+
+  if ((code == CURLE_WRITE_ERROR && transfer.over_limit) || code == CURLE_FILESIZE_EXCEEDED) {
+    return Error{Stage::Body, over_limit_message(options.limit)};
+  }
+  std::string message = error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+    message.pop_back();
+  }
+  const bool during_body = transfer.body_started && code != CURLE_HTTP_RETURNED_ERROR;
+  return Error{during_body ? Stage::Body : Stage::Request, message};
+}
+
+}  // namespace vornacle::update::http

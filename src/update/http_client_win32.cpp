@@ -1,0 +1,170 @@
+// WinHTTP behind update::http::get. TLS and its root certificates are the system's.
+#include <windows.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwchar>
+#include <string>
+#include <string_view>
+
+#include "platform/text.h"
+#include "update/http_client.h"
+
+namespace vornacle::update::http {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Handle {
+ public:
+  explicit Handle(HINTERNET handle) : handle_(handle) {}
+  ~Handle() {
+    if (handle_ != nullptr) WinHttpCloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  [[nodiscard]] HINTERNET get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+
+ private:
+  HINTERNET handle_;
+};
+
+// The system's words for an error code; WinHTTP keeps the texts of its own codes in its module.
+std::string error_text(DWORD code) {
+  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM;
+  HMODULE module = nullptr;
+  if (code >= WINHTTP_ERROR_BASE && code <= WINHTTP_ERROR_LAST) {
+    module = GetModuleHandleW(L"winhttp.dll");
+    if (module != nullptr) flags |= FORMAT_MESSAGE_FROM_HMODULE;
+  }
+  wchar_t* buffer = nullptr;
+  const DWORD length =
+      FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text =
+      length > 0 ? platform::to_text(std::wstring_view(buffer, length)) : "error " + std::to_string(code);
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() &&
+         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  return text;
+}
+
+std::string time_limit_text(const Options& options) {
+  return "no answer within " + std::to_string(options.time_limit.count()) + " seconds";
+}
+
+// WinHTTP limits each step, not the whole exchange; giving every step only the time that is left
+// makes the steps add up to the overall limit. False when no time is left.
+bool limit_next_step(HINTERNET request, Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  if (left <= 0) return false;
+  const int milliseconds = static_cast<int>(std::min<long long>(left, 0x7FFFFFFF));
+  return WinHttpSetTimeouts(request, milliseconds, milliseconds, milliseconds, milliseconds) != FALSE;
+}
+
+Error failed(Stage stage, DWORD code, const Options& options) {
+  if (code == ERROR_WINHTTP_TIMEOUT) return Error{stage, time_limit_text(options)};
+  return Error{stage, error_text(code)};
+}
+
+}  // namespace
+
+std::variant<Bytes, Error> get(const std::string& address, const Options& options) {
+  const auto deadline = Clock::now() + options.time_limit;
+  // The UTF-16 form of the address, as WinHTTP takes it.
+  const std::wstring wide = platform::path_from_text(address).native();
+
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof(parts);
+  parts.dwSchemeLength = static_cast<DWORD>(-1);
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts)) {
+    return failed(Stage::Request, GetLastError(), options);
+  }
+  // Only the web's own schemes: an address in a manifest must not reach a local file.
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
+    return Error{Stage::Request, "only http and https addresses can be fetched"};
+  }
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring object(parts.lpszUrlPath, parts.dwUrlPathLength);
+  object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (object.empty()) object = L"/";
+
+  // A new session per call: no connection or TLS session is carried from one request to the next.
+  const std::string agent = "Vornacle/" + std::string(RUNNING_VERSION);
+  const std::wstring wide_agent(agent.begin(), agent.end());
+  Handle session(WinHttpOpen(wide_agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                             WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return failed(Stage::Request, GetLastError(), options);
+  Handle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  if (!connection) return failed(Stage::Request, GetLastError(), options);
+  const DWORD secure = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
+  Handle request(WinHttpOpenRequest(connection.get(), L"GET", object.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                    WINHTTP_DEFAULT_ACCEPT_TYPES, secure));
+  if (!request) return failed(Stage::Request, GetLastError(), options);
+
+  // Redirects between http and https both ways, as many as allowed; WinHTTP follows no other scheme.
+  DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS;
+  DWORD redirects = static_cast<DWORD>(options.max_redirects);
+  if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy)) ||
+      !WinHttpSetOption(request.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
+                        sizeof(redirects))) {
+    return failed(Stage::Request, GetLastError(), options);
+  }
+
+  if (!limit_next_step(request.get(), deadline)) return Error{Stage::Request, time_limit_text(options)};
+  if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0,
+                          0)) {
+    return failed(Stage::Request, GetLastError(), options);
+  }
+  if (!limit_next_step(request.get(), deadline)) return Error{Stage::Request, time_limit_text(options)};
+  if (!WinHttpReceiveResponse(request.get(), nullptr)) return failed(Stage::Request, GetLastError(), options);
+
+  DWORD status = 0;
+  DWORD status_size = sizeof(status);
+  if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size, WINHTTP_NO_HEADER_INDEX)) {
+    return failed(Stage::Request, GetLastError(), options);
+  }
+  if (status >= 400) {
+    return Error{Stage::Request, "the server answered with status " + std::to_string(status)};
+  }
+
+  // An answer that announces a larger body is refused before any of it is read.
+  unsigned long long announced = 0;
+  wchar_t length_text[32] = {};
+  DWORD length_size = sizeof(length_text);
+  if (WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
+                          length_text, &length_size, WINHTTP_NO_HEADER_INDEX)) {
+    announced = std::wcstoull(length_text, nullptr, 10);
+    if (announced > options.limit) return Error{Stage::Body, over_limit_message(options.limit)};
+  }
+
+  // A download of hundreds of megabytes is held whole, so it gets its room at once.
+  Bytes body;
+  body.reserve(static_cast<std::size_t>(announced));
+  std::string chunk(64 * 1024, '\0');
+  while (true) {
+    if (!limit_next_step(request.get(), deadline)) return Error{Stage::Body, time_limit_text(options)};
+    // Asking for one byte more than the limit allows is how a body past the limit shows itself; the
+    // reading stops there.
+    const std::uint64_t room = options.limit - body.size();
+    const auto wanted = static_cast<DWORD>(std::min<std::uint64_t>(chunk.size(), room + 1));
+    DWORD got = 0;
+    if (!WinHttpReadData(request.get(), chunk.data(), wanted, &got)) {
+      return failed(Stage::Body, GetLastError(), options);
+    }
+    if (got == 0) break;
+    if (got > room) return Error{Stage::Body, over_limit_message(options.limit)};
+    body.insert(body.end(), chunk.begin(), chunk.begin() + got);
+  }
+  return body;
+}
+
+}  // namespace vornacle::update::http

@@ -1,0 +1,31 @@
+#pragma once
+// The download of an offered release and the swap of the running executable.
+#include <filesystem>
+#include <optional>
+
+#include "update/release.h"
+
+namespace vornacle::update {
+
+// The canonical path of the running executable, or none when it cannot be told.
+[[nodiscard]] std::optional<std::filesystem::path> current_exe();
+
+// The executable's path with its extension replaced by "exe.new" or "exe.old": vornacle.exe gives
+// vornacle.exe.new and vornacle.exe.old beside it.
+[[nodiscard]] std::filesystem::path new_file_for(const std::filesystem::path& executable);
+[[nodiscard]] std::filesystem::path old_file_for(const std::filesystem::path& executable);
+
+// Deletes the file an earlier install moved aside, beside the running executable. Every failure (no
+// path, no such file, no right to delete it) is ignored.
+void remove_old_executable();
+
+// Downloads the release (at most 300 MiB), checks its SHA-256, writes it to the new file beside the
+// executable and swaps the two by renaming, leaving the previous version as the old file. Nothing is
+// written when the download or the checksum fails. Blocking: job threads only.
+[[nodiscard]] InstallOutcome install_update(const Release& release);
+
+// The same for a given executable path (none: this copy cannot tell where it runs from).
+[[nodiscard]] InstallOutcome install_update(const Release& release,
+                                            const std::optional<std::filesystem::path>& executable);
+
+}  // namespace vornacle::update

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "update/crypto.h"
+#include "update/fetch.h"
+#include "update/signing_key.h"
+#include "update/test_server.h"
+
+namespace vornacle::update {
+namespace {
+
+using test::TestServer;
+
+bool starts_with(const std::string& text, std::string_view start) {
+  return text.starts_with(start);
+}
+
+std::string failure_text(const FetchResult& result) {
+  if (const auto* failure = std::get_if<Failure>(&result)) return failure->text;
+  ADD_FAILURE() << "the fetch did not fail";
+  return {};
+}
+
+class Fetch : public ::testing::Test {
+ protected:
+  test::NoProxy no_proxy;
+  TestServer server;
+};
+
+TEST_F(Fetch, ReturnsTheBodyExactlyAsServed) {
+  const std::string body("\x00\x01 binary\r\n\xff", 12);
+  server.set_body("/file", body);
+  const auto result = fetch(server.url("/file"), 1024);
+  ASSERT_TRUE(std::holds_alternative<Bytes>(result)) << failure_text(result);
+  EXPECT_EQ(std::get<Bytes>(result), test::bytes_of(body));
+}
+
+TEST_F(Fetch, FollowsTenRedirectsButNotEleven) {
+  // /hop/11 -> /hop/10 -> ... -> /hop/1 -> /end: eleven redirects from /hop/11, ten from /hop/10.
+  server.set_body("/end", "arrived");
+  server.set_redirect("/hop/1", "/end");
+  for (int hop = 2; hop <= 11; ++hop) {
+    server.set_redirect("/hop/" + std::to_string(hop), "/hop/" + std::to_string(hop - 1),
+                        hop % 2 ? 301 : 302);
+  }
+  const auto ten = fetch(server.url("/hop/10"), 1024);
+  ASSERT_TRUE(std::holds_alternative<Bytes>(ten)) << failure_text(ten);
+  EXPECT_EQ(std::get<Bytes>(ten), test::bytes_of("arrived"));
+
+  const std::string eleven = failure_text(fetch(server.url("/hop/11"), 1024));
+  EXPECT_TRUE(starts_with(eleven, "Couldn't check for updates (")) << eleven;
+  EXPECT_TRUE(eleven.ends_with(").")) << eleven;
+}
+
+TEST_F(Fetch, AnErrorStatusIsAFailedRequest) {
+  TestServer::Reply broken;
+  broken.status = 500;
+  broken.body = "the body of an error page is not the file";
+  server.set("/broken", broken);
+  for (const char* path : {"/missing", "/broken"}) {
+    const std::string text = failure_text(fetch(server.url(path), 1024));
+    EXPECT_TRUE(starts_with(text, "Couldn't check for updates (")) << text;
+    EXPECT_NE(text.find(path == std::string("/missing") ? "404" : "500"), std::string::npos) << text;
+  }
+}
+
+TEST_F(Fetch, OnlyWebAddressesAreFetchedAlsoAfterARedirect) {
+  server.set_redirect("/to-file", "file:///etc/hostname");
+  for (const std::string& address :
+       {std::string("file:///etc/hostname"), server.url("/to-file"), std::string("not an address at all"),
+        std::string("ftp://127.0.0.1/x")}) {
+    const std::string text = failure_text(fetch(address, 1024));
+    EXPECT_TRUE(starts_with(text, "Couldn't check for updates (")) << address << ": " << text;
+  }
+}
+
+TEST_F(Fetch, ABodyOfExactlyTheLimitPassesAndOneByteMoreFails) {
+  server.set_body("/file", std::string(1000, 'a'));
+  EXPECT_TRUE(std::holds_alternative<Bytes>(fetch(server.url("/file"), 1000)));
+  const std::string text = failure_text(fetch(server.url("/file"), 999));
+  EXPECT_EQ(text, "The download failed (the response is larger than 999 bytes).");
+}
+
+TEST_F(Fetch, StopsReadingAnEndlessBodyAtTheLimit) {
+  TestServer::Reply endless;
+  endless.kind = TestServer::Reply::Kind::Endless;
+  server.set("/endless", endless);
+  const std::string text = failure_text(fetch(server.url("/endless"), 1'048'576));
+  EXPECT_EQ(text, "The download failed (the response is larger than 1048576 bytes).");
+  // What the server got into the connection: the limit plus what the two sides' socket buffers hold,
+  // far from the cap it would reach if the client read on.
+  EXPECT_LT(server.endless_bytes_sent(), 64ull * 1024 * 1024);
+}
+
+TEST_F(Fetch, AnAnnouncedBodyOverTheLimitFailsBeforeItIsRead) {
+  TestServer::Reply huge;
+  huge.kind = TestServer::Reply::Kind::StallAfterHeaders;
+  huge.headers.push_back("Content-Length: 314572801");
+  server.set("/huge", huge);
+  const std::string text = failure_text(fetch(server.url("/huge"), 314'572'800));
+  EXPECT_EQ(text, "The download failed (the response is larger than 314572800 bytes).");
+}
+
+TEST_F(Fetch, TheTimeLimitEndsTheRequestOrTheBody) {
+  TestServer::Reply silent;
+  silent.kind = TestServer::Reply::Kind::StallBeforeHeaders;
+  server.set("/silent", silent);
+  TestServer::Reply slow_body;
+  slow_body.kind = TestServer::Reply::Kind::StallAfterHeaders;
+  server.set("/slow-body", slow_body);
+
+  const std::string waiting = failure_text(fetch(server.url("/silent"), 1024, std::chrono::seconds(1)));
+  EXPECT_TRUE(starts_with(waiting, "Couldn't check for updates (")) << waiting;
+  const std::string reading = failure_text(fetch(server.url("/slow-body"), 1024, std::chrono::seconds(1)));
+  EXPECT_TRUE(starts_with(reading, "The download failed (")) << reading;
+}
+
+TEST(FetchWithoutServer, NoConnectionIsAFailedRequest) {
+  test::NoProxy no_proxy;
+  std::string address;
+  {
+    // A port that was free a moment ago and has nobody listening now.
+    TestServer gone;
+    address = gone.url("/file");
+  }
+  const std::string text = failure_text(fetch(address, 1024));
+  EXPECT_TRUE(starts_with(text, "Couldn't check for updates (")) << text;
+}
+
+TEST(Sha256, KnownDigests) {
+  EXPECT_EQ(sha256_hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(sha256_hex(test::bytes_of("abc")),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+}  // namespace
+}  // namespace vornacle::update

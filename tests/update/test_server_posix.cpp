@@ -1,0 +1,194 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "update/test_server.h"
+
+namespace vornacle::test {
+
+namespace {
+
+// Sends all of `data`; false when the connection broke or the server is stopping.
+bool send_all(int connection, std::string_view data, const std::atomic<bool>& stopping) {
+  while (!data.empty()) {
+    if (stopping) return false;
+    pollfd ready{connection, POLLOUT, 0};
+    if (poll(&ready, 1, 50) <= 0) continue;
+    const ssize_t sent = send(connection, data.data(), data.size(), MSG_NOSIGNAL);
+    if (sent <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+// Waits until the client closes the connection or the server stops.
+void wait_for_close(int connection, const std::atomic<bool>& stopping) {
+  char buffer[4096];
+  while (!stopping) {
+    pollfd ready{connection, POLLIN, 0};
+    if (poll(&ready, 1, 50) <= 0) continue;
+    if (recv(connection, buffer, sizeof(buffer), 0) <= 0) return;
+  }
+}
+
+std::string status_text(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
+  }
+}
+
+}  // namespace
+
+TestServer::TestServer() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener_ < 0) std::abort();
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+      listen(listener_, 16) != 0) {
+    std::abort();
+  }
+  socklen_t length = sizeof(address);
+  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread([this] { serve(); });
+}
+
+TestServer::~TestServer() {
+  stopping_ = true;
+  thread_.join();
+  close(listener_);
+}
+
+void TestServer::set(const std::string& path, Reply reply) {
+  std::lock_guard lock(mutex_);
+  replies_[path] = std::move(reply);
+}
+
+void TestServer::set_body(const std::string& path, std::string body) {
+  Reply reply;
+  reply.body = std::move(body);
+  set(path, std::move(reply));
+}
+
+void TestServer::set_redirect(const std::string& path, const std::string& target, int status) {
+  Reply reply;
+  reply.status = status;
+  reply.headers.push_back("Location: " + target);
+  set(path, std::move(reply));
+}
+
+std::string TestServer::url(std::string_view path) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(path);
+}
+
+std::vector<std::string> TestServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void TestServer::serve() {
+  while (!stopping_) {
+    pollfd ready{listener_, POLLIN, 0};
+    if (poll(&ready, 1, 50) <= 0) continue;
+    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (connection < 0) continue;
+    answer(connection);
+    close(connection);
+  }
+}
+
+void TestServer::answer(int connection) {
+  // The request head, up to its blank line; the tests send nothing else.
+  std::string head;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+    if (stopping_ || std::chrono::steady_clock::now() > deadline) return;
+    pollfd ready{connection, POLLIN, 0};
+    if (poll(&ready, 1, 50) <= 0) continue;
+    char buffer[4096];
+    const ssize_t got = recv(connection, buffer, sizeof(buffer), 0);
+    if (got <= 0) return;
+    head.append(buffer, static_cast<std::size_t>(got));
+  }
+  // "GET /path HTTP/1.1"
+  const std::size_t first_space = head.find(' ');
+  const std::size_t second_space = head.find(' ', first_space + 1);
+  if (first_space == std::string::npos || second_space == std::string::npos) return;
+  const std::string path = head.substr(first_space + 1, second_space - first_space - 1);
+
+  Reply reply;
+  {
+    std::lock_guard lock(mutex_);
+    requests_.push_back(path);
+    if (auto found = replies_.find(path); found != replies_.end()) {
+      reply = found->second;
+    } else {
+      reply.status = 404;
+      reply.body = "not here";
+    }
+  }
+
+  if (reply.kind == Reply::Kind::StallBeforeHeaders) {
+    wait_for_close(connection, stopping_);
+    return;
+  }
+  std::string response =
+      "HTTP/1.1 " + std::to_string(reply.status) + " " + status_text(reply.status) + "\r\n";
+  for (const auto& header : reply.headers) response += header + "\r\n";
+  const bool has_length = [&] {
+    for (const auto& header : reply.headers) {
+      if (header.starts_with("Content-Length:")) return true;
+    }
+    return false;
+  }();
+  if (reply.kind == Reply::Kind::Whole && !has_length) {
+    response += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  }
+  if (reply.kind == Reply::Kind::StallAfterHeaders && !has_length) response += "Content-Length: 1000\r\n";
+  response += "Connection: close\r\n\r\n";
+
+  switch (reply.kind) {
+    case Reply::Kind::Whole:
+      send_all(connection, response + reply.body, stopping_);
+      // Wait for the client to hang up, so that it never sees a reset instead of the body's end.
+      shutdown(connection, SHUT_WR);
+      wait_for_close(connection, stopping_);
+      return;
+    case Reply::Kind::StallAfterHeaders:
+      send_all(connection, response, stopping_);
+      wait_for_close(connection, stopping_);
+      return;
+    case Reply::Kind::Endless: {
+      if (!send_all(connection, response, stopping_)) return;
+      endless_sent_ = 0;
+      const std::string chunk(64 * 1024, 'x');
+      while (endless_sent_ < ENDLESS_CAP && send_all(connection, chunk, stopping_))
+        endless_sent_ += chunk.size();
+      return;
+    }
+    case Reply::Kind::StallBeforeHeaders:
+      return;
+  }
+}
+
+}  // namespace vornacle::test
