@@ -62,5 +62,7 @@ class FolderListing {
 [[nodiscard]] bool is_file(const std::filesystem::path& path);
 // Whether the path itself is a link (not followed).
 [[nodiscard]] bool is_link(const std::filesystem::path& path);
+// Whether the path itself is a folder and not a link to one (not followed).
+[[nodiscard]] bool is_real_folder(const std::filesystem::path& path);
 
 }  // namespace vornacle::platform

@@ -5,8 +5,9 @@
 // Windows: SHGetKnownFolderPath (FOLDERID_Profile, FOLDERID_LocalAppData, FOLDERID_RoamingAppData,
 // FOLDERID_Downloads, FOLDERID_Desktop) and GetTempPath2W/GetTempPathW.
 // POSIX: HOME; XDG_DATA_HOME (else ~/.local/share); XDG_CONFIG_HOME (else ~/.config);
-// XDG_DOWNLOAD_DIR and XDG_DESKTOP_DIR from the environment or user-dirs.dirs (else ~/Downloads,
-// ~/Desktop); TMPDIR (else /tmp).
+// XDG_DOWNLOAD_DIR and XDG_DESKTOP_DIR from the environment or $XDG_CONFIG_HOME/user-dirs.dirs (else
+// ~/Downloads, ~/Desktop); TMPDIR (else /tmp). Variables that are empty or not absolute are ignored,
+// as the XDG rules say; without HOME every folder but Temp is none.
 #include <filesystem>
 #include <optional>
 

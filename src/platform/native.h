@@ -1,5 +1,6 @@
 #pragma once
 // The native form of names and paths: bytes on POSIX systems, UTF-16 on Windows.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>

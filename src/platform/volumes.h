@@ -3,8 +3,9 @@
 //
 // Windows: GetLogicalDriveStringsW / FindFirstVolumeW with GetVolumePathNamesForVolumeNameW,
 // GetVolumeInformationW, GetDiskFreeSpaceExW, GetDriveTypeW.
-// Linux: /proc/self/mountinfo limited to real file systems, statvfs for the sizes, the label from
-// /dev/disk/by-label and removable from /sys/block/.../removable.
+// Linux: /proc/self/mountinfo limited to real file systems (see mount_table.h) whose mount point is a
+// folder, statvfs for the sizes (available: what an unprivileged user may use), the label from
+// /dev/disk/by-label and removable from the disk's /sys/class/block/.../removable.
 #include <cstdint>
 #include <filesystem>
 #include <string>

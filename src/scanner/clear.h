@@ -1,6 +1,8 @@
 #pragma once
 // Clearing what a scan found: to the Recycle Bin (the Trash), permanently, or by an item's command.
+#include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@ using ClearOutcome = std::optional<std::string>;
 // One outcome per item, in item order; never stops early.
 [[nodiscard]] std::vector<ClearOutcome> clear_items(const std::vector<ScanItem>& items, bool permanent);
 
+// Moves one path to the Recycle Bin, or removes it permanently (a whole folder tree, never following a
+// link; a read-only obstacle is cleared and the removal tried once more).
 struct RemovedPath {
   std::filesystem::path path;
   ClearOutcome outcome;
@@ -24,15 +28,16 @@ struct RemovedPath {
 // The one-line text of a command item's command ("docker image prune -a -f"); none for a path item.
 [[nodiscard]] std::optional<std::string> command_text(const ScanItem& item);
 
-// Collects, in row order, copies of the items of the selected rows. Rows are anything with `item`
-// and `selected` members (the window's result rows).
+// One step over result rows (anything with `item` and `selected` members, such as the window's
+// result rows): moves `position` past the next selected row and gives a copy of its item, or none
+// once the rows are done. Start at 0 and call until none to collect the selection in row order.
 template <typename Rows>
-[[nodiscard]] std::vector<ScanItem> selected_items(const Rows& rows) {
-  std::vector<ScanItem> items;
-  for (const auto& row : rows) {
-    if (row.selected) items.push_back(row.item);
+[[nodiscard]] std::optional<ScanItem> next_selected_item(const Rows& rows, std::size_t& position) {
+  while (position < std::size(rows)) {
+    const auto& row = rows[position++];
+    if (row.selected) return row.item;
   }
-  return items;
+  return std::nullopt;
 }
 
 }  // namespace vornacle::scanner

@@ -11,7 +11,9 @@
 namespace vornacle::scanner {
 
 // "{}.exe" on Windows, the bare name elsewhere; looked for in PATH, then ~/.cargo/bin and
-// ~/.docker/bin, then the fixed Docker and Git folders of Windows.
+// ~/.docker/bin, then the fixed Docker and Git folders of Windows. The first that exists and is a file
+// (links followed) wins; a folder with the tool's name is passed over. An empty PATH entry is passed
+// over rather than taken as the current folder. Nothing is cached.
 [[nodiscard]] std::optional<std::filesystem::path> find_tool(const std::string& name);
 
 struct CommandResult {
@@ -19,12 +21,17 @@ struct CommandResult {
   std::string output;    // standard output followed by standard error
 };
 
-// Nothing when the program could not be started, was killed at the limit, or could not be queried.
+// Runs `program` (a path) with `arguments` without a console window, both outputs captured, and kills
+// it once `limit_seconds` whole seconds have passed. Nothing when the program could not be started,
+// was killed at the limit, or could not be queried. Standard input is the null device, or a pipe that
+// is fed `input` and then closed.
 [[nodiscard]] std::optional<CommandResult> run_command(const std::filesystem::path& program,
                                                        const std::vector<std::string>& arguments,
-                                                       std::uint64_t limit_seconds);
+                                                       std::uint64_t limit_seconds,
+                                                       std::optional<std::string> input = std::nullopt);
 
-// Reads one pipe to its end; the empty text when the bytes are not valid UTF-8 as a whole.
+// Reads one pipe to its end and closes it; the empty text when the bytes are not valid UTF-8 as a
+// whole. An interrupted read is repeated; a failed read ends the reading with what came so far.
 [[nodiscard]] std::string read_pipe_text(platform::PipeReader pipe);
 
 }  // namespace vornacle::scanner

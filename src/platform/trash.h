@@ -1,0 +1,17 @@
+#pragma once
+// Moving a path to the Recycle Bin (the desktop's Trash on Linux), where the user can restore it.
+//
+// Windows: SHFileOperationW (FO_DELETE with FOF_ALLOWUNDO), one path per operation, no dialogs.
+// Linux: GIO's g_file_trash, which follows the desktop's Trash rules: the home Trash under
+// $XDG_DATA_HOME/Trash for the home file system, a .Trash-{uid} folder at the top of other ones.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vornacle::platform {
+
+// Empty when the path is in the Recycle Bin. Otherwise one line: "The Recycle Bin operation failed: "
+// followed by the service's own description of the failure. A link is moved as the link itself.
+[[nodiscard]] std::optional<std::string> move_to_trash(const std::filesystem::path& path);
+
+}  // namespace vornacle::platform

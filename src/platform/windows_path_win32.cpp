@@ -1,0 +1,82 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string_view>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/windows_path.h"
+
+namespace vornacle::platform {
+
+namespace {
+
+bool starts_with(std::wstring_view text, std::wstring_view prefix) {
+  return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
+}
+
+std::wstring full_path(const std::wstring& path) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  for (int attempt = 0; attempt < 4 && size != 0; ++attempt) {
+    std::vector<wchar_t> buffer(size);
+    const DWORD written = GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
+    if (written == 0) break;
+    if (written < size) return std::wstring(buffer.data(), written);
+    size = written;  // the current folder changed in between; try again with the new size
+  }
+  return path;
+}
+
+}  // namespace
+
+std::wstring extended_path(const std::filesystem::path& path) {
+  std::wstring text = path.native();
+  if (starts_with(text, L"\\\\?\\") || starts_with(text, L"\\\\.\\") || starts_with(text, L"\\??\\")) {
+    return text;
+  }
+  for (wchar_t& c : text) {
+    if (c == L'/') c = L'\\';
+  }
+  if (text.empty()) return text;
+  text = full_path(text);
+  if (starts_with(text, L"\\\\?\\") || starts_with(text, L"\\\\.\\")) return text;
+  if (starts_with(text, L"\\\\")) return L"\\\\?\\UNC\\" + text.substr(2);
+  return L"\\\\?\\" + text;
+}
+
+std::wstring plain_path(const std::filesystem::path& path) {
+  const std::wstring text = extended_path(path);
+  if (starts_with(text, L"\\\\?\\UNC\\")) return L"\\\\" + text.substr(8);
+  if (starts_with(text, L"\\\\?\\")) return text.substr(4);
+  return text;
+}
+
+std::string wide_text(const std::wstring& wide) {
+  return to_text(wide);
+}
+
+std::string windows_error_text(std::uint32_t code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring message;
+  if (length != 0 && buffer) message.assign(buffer, length);
+  if (buffer) LocalFree(buffer);
+  // The messages end with a line break and some hold inner ones; the outcome texts are one line.
+  std::wstring line;
+  for (wchar_t c : message) {
+    if (c == L'\r' || c == L'\n') {
+      if (!line.empty() && line.back() != L' ') line.push_back(L' ');
+    } else {
+      line.push_back(c);
+    }
+  }
+  while (!line.empty() && line.back() == L' ') line.pop_back();
+  std::string text = line.empty() ? "Unknown error" : wide_text(line);
+  return text + " (os error " + std::to_string(code) + ")";
+}
+
+}  // namespace vornacle::platform

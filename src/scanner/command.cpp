@@ -1,0 +1,175 @@
+#include "scanner/command.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <future>
+#include <string_view>
+#include <thread>
+
+#include "platform/folder_listing.h"
+#include "platform/known_folders.h"
+#include "platform/text.h"
+
+namespace vornacle::scanner {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef _WIN32
+constexpr std::string_view TOOL_FILE_SUFFIX = ".exe";
+constexpr char PATH_LIST_SEPARATOR = ';';
+#else
+constexpr std::string_view TOOL_FILE_SUFFIX = "";
+constexpr char PATH_LIST_SEPARATOR = ':';
+#endif
+
+// Where Docker Desktop and Git for Windows put their command-line tools when they are not on PATH.
+constexpr std::string_view FIXED_TOOL_FOLDERS[] = {
+    "C:\\Program Files\\Docker\\Docker\\resources\\bin",
+    "C:\\Program Files\\Git\\cmd",
+};
+
+// Folders under the user profile where tool installers put their programs.
+constexpr std::string_view PROFILE_TOOL_FOLDERS[] = {".cargo/bin", ".docker/bin"};
+
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
+
+// The PATH entries in order. Windows entries may be wrapped in double quotes, which are removed.
+// An empty entry would mean the current folder; it is passed over, so that a tool is never picked
+// up from wherever the program happens to run.
+std::vector<fs::path> path_folders() {
+  std::vector<fs::path> folders;
+  const char* value = std::getenv("PATH");
+  if (!value) return folders;
+  std::string_view rest = value;
+  while (true) {
+    const std::size_t end = rest.find(PATH_LIST_SEPARATOR);
+    std::string entry(rest.substr(0, end));
+#ifdef _WIN32
+    std::erase(entry, '"');
+#endif
+    if (!entry.empty()) folders.push_back(platform::path_from_text(entry));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return folders;
+}
+
+// The text a reader thread hands back; an exception in the reader (a broken invariant such as memory
+// running out) counts as the empty text.
+std::string text_of(std::future<std::string>& reader) {
+  try {
+    return reader.get();
+  } catch (...) {
+    return {};
+  }
+}
+
+std::thread start_reader(platform::PipeReader pipe, std::promise<std::string> promise) {
+  // No thread for a reader is a broken invariant: without it the child could block on a full pipe.
+  try {
+    return std::thread(
+        [](platform::PipeReader owned, std::promise<std::string> result) {
+          try {
+            result.set_value(read_pipe_text(std::move(owned)));
+          } catch (...) {
+            result.set_exception(std::current_exception());
+          }
+        },
+        std::move(pipe), std::move(promise));
+  } catch (...) {
+    std::terminate();
+  }
+}
+
+}  // namespace
+
+std::optional<fs::path> find_tool(const std::string& name) {
+  const fs::path file_name = platform::path_from_text(name + std::string(TOOL_FILE_SUFFIX));
+  std::vector<fs::path> folders = path_folders();
+  if (const std::optional<fs::path> profile = platform::known_folder(platform::KnownFolder::Profile)) {
+    for (std::string_view folder : PROFILE_TOOL_FOLDERS) folders.push_back(*profile / fs::path(folder));
+  }
+  for (std::string_view folder : FIXED_TOOL_FOLDERS) {
+    // Elsewhere than on Windows these names are relative ones, which would be looked up in whatever
+    // folder the program runs from; a tool must never be picked up from there.
+    fs::path fixed = platform::path_from_text(folder);
+    if (fixed.is_absolute()) folders.push_back(std::move(fixed));
+  }
+  for (const fs::path& folder : folders) {
+    fs::path candidate = folder / file_name;
+    if (platform::is_file(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::string read_pipe_text(platform::PipeReader pipe) {
+  std::string bytes;
+  char buffer[16 * 1024];
+  for (;;) {
+    std::size_t count = 0;
+    const platform::PipeReader::Read result = pipe.read(buffer, sizeof buffer, count);
+    if (result == platform::PipeReader::Read::Data) {
+      bytes.append(buffer, count);
+    } else if (result != platform::PipeReader::Read::Interrupted) {
+      break;  // the end, or a failed read: what came so far is the text
+    }
+  }
+  pipe.close();
+  if (!platform::is_valid_utf8(bytes)) return {};
+  return bytes;
+}
+
+std::optional<CommandResult> run_command(const fs::path& program, const std::vector<std::string>& arguments,
+                                         std::uint64_t limit_seconds, std::optional<std::string> input) {
+  std::optional<platform::ChildProcess> child =
+      platform::ChildProcess::start(program, arguments, std::move(input));
+  if (!child) return std::nullopt;
+
+  std::promise<std::string> output_promise;
+  std::promise<std::string> error_promise;
+  std::future<std::string> output_text = output_promise.get_future();
+  std::future<std::string> error_text = error_promise.get_future();
+  std::thread output_reader = start_reader(child->take_output(), std::move(output_promise));
+  std::thread error_reader = start_reader(child->take_error(), std::move(error_promise));
+
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    int exit_code = 0;
+    const platform::ChildProcess::Status status = child->poll(exit_code);
+    if (status == platform::ChildProcess::Status::Exited) {
+      // Both readers end once every holder of the pipes' write ends is gone.
+      output_reader.join();
+      error_reader.join();
+      CommandResult result;
+      result.success = exit_code == 0;
+      result.output = text_of(output_text);
+      result.output += text_of(error_text);
+      return result;
+    }
+    bool over_limit = status == platform::ChildProcess::Status::Failed;
+    if (!over_limit) {
+      const auto elapsed = std::chrono::steady_clock::now() - start;
+      // A clock reading before the start counts as no time passed.
+      if (elapsed.count() > 0) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+        over_limit = static_cast<std::uint64_t>(seconds) >= limit_seconds;
+      } else {
+        over_limit = limit_seconds == 0;
+      }
+    }
+    if (over_limit) {
+      child->kill_and_wait();
+      // The readers end by themselves when the last write ends close (a grandchild may still hold
+      // them); nothing here waits for that.
+      output_reader.detach();
+      error_reader.detach();
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(POLL_INTERVAL);
+  }
+}
+
+}  // namespace vornacle::scanner

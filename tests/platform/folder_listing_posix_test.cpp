@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/folder_listing.h"
+#include "platform/text.h"
+#include "support/temp_tree.h"
+
+namespace vornacle::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempTree;
+
+std::map<std::string, EntryKind> list(const fs::path& folder) {
+  std::map<std::string, EntryKind> entries;
+  FolderListing listing(folder);
+  EXPECT_TRUE(listing.is_open()) << folder;
+  while (listing.next()) entries[to_text(listing.name())] = listing.kind();
+  return entries;
+}
+
+TEST(FolderListing, KindsComeFromTheListingWithoutFollowingLinks) {
+  TempTree tree;
+  tree.file("top/file.txt", "hello");
+  tree.folder("top/sub");
+  tree.link("top/to-folder", tree.path("top/sub"));
+  tree.link("top/to-file", tree.path("top/file.txt"));
+  tree.link("top/dangling", tree.path("top/missing"));
+
+  const std::map<std::string, EntryKind> expected = {
+      {"file.txt", EntryKind::File}, {"sub", EntryKind::Folder},    {"to-folder", EntryKind::Link},
+      {"to-file", EntryKind::Link},  {"dangling", EntryKind::Link},
+  };
+  EXPECT_EQ(list(tree.path("top")), expected);  // "." and ".." are passed over
+}
+
+TEST(FolderListing, FactsGiveLengthAndWriteTime) {
+  TempTree tree;
+  const fs::path file = tree.file("top/ten.bin", "0123456789");
+  test::set_age(file, 3.5 * 86'400);
+  tree.link("top/link", "a-target-name-of-28-bytes...");
+  test::set_age(tree.path("top/link"), 86'400);
+
+  const FileTime now = now_ticks();
+  FolderListing listing(tree.path("top"));
+  ASSERT_TRUE(listing.is_open());
+  int seen = 0;
+  while (listing.next()) {
+    const std::optional<EntryFacts> facts = listing.facts();
+    ASSERT_TRUE(facts.has_value());
+    const std::string name = to_text(listing.name());
+    const double days = static_cast<double>(now - facts->write_time) / static_cast<double>(TICKS_PER_DAY);
+    if (name == "ten.bin") {
+      EXPECT_EQ(facts->length, 10u);
+      EXPECT_NEAR(days, 3.5, 0.01);
+    } else {
+      // A link's own length and time, not its target's.
+      EXPECT_EQ(name, "link");
+      EXPECT_EQ(facts->length, 28u);
+      EXPECT_NEAR(days, 1.0, 0.01);
+    }
+    ++seen;
+  }
+  EXPECT_EQ(seen, 2);
+}
+
+TEST(FolderListing, FactsOfAVanishedEntryAreNone) {
+  TempTree tree;
+  tree.file("top/gone");
+  FolderListing listing(tree.path("top"));
+  ASSERT_TRUE(listing.next());
+  fs::remove(tree.path("top/gone"));
+  EXPECT_FALSE(listing.facts().has_value());
+  EXPECT_FALSE(listing.next());
+}
+
+TEST(FolderListing, ANameThatIsNotUtf8IsListedAndConvertedLossily) {
+  TempTree tree;
+  tree.folder("top");
+  tree.file("top/bad\xFFname");
+  FolderListing listing(tree.path("top"));
+  ASSERT_TRUE(listing.next());
+  EXPECT_EQ(listing.name(), NativeView("bad\xFFname"));
+  EXPECT_EQ(to_text(listing.name()), "bad\xEF\xBF\xBDname");
+  EXPECT_FALSE(listing.next());
+}
+
+TEST(FolderListing, PathsThatCannotBeListed) {
+  TempTree tree;
+  tree.file("file");
+  tree.folder("real");
+  tree.link("link-to-folder", tree.path("real"));
+  for (const char* name : {"missing", "file", "link-to-folder"}) {
+    FolderListing listing(tree.path(name));
+    EXPECT_FALSE(listing.is_open()) << name;
+    EXPECT_FALSE(listing.next()) << name;
+  }
+}
+
+TEST(FolderListing, AnEmptyFolderListsNothing) {
+  TempTree tree;
+  FolderListing listing(tree.folder("empty"));
+  EXPECT_TRUE(listing.is_open());
+  EXPECT_FALSE(listing.next());
+}
+
+TEST(FolderListing, MovedListingGoesOn) {
+  TempTree tree;
+  tree.file("top/a");
+  tree.file("top/b");
+  FolderListing first(tree.path("top"));
+  ASSERT_TRUE(first.next());
+  FolderListing second(std::move(first));
+  EXPECT_TRUE(second.next());
+  EXPECT_FALSE(second.next());
+}
+
+TEST(PathTests, ExistenceFollowsLinksAndIsLinkDoesNot) {
+  TempTree tree;
+  tree.file("file");
+  tree.folder("folder");
+  tree.link("to-file", tree.path("file"));
+  tree.link("to-folder", tree.path("folder"));
+  tree.link("dangling", tree.path("missing"));
+  struct Case {
+    const char* name;
+    bool exists, folder, file, link, real_folder;
+  };
+  const Case cases[] = {
+      {"file", true, false, true, false, false},      {"folder", true, true, false, false, true},
+      {"to-file", true, false, true, true, false},    {"to-folder", true, true, false, true, false},
+      {"dangling", false, false, false, true, false}, {"missing", false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = tree.path(c.name);
+    EXPECT_EQ(platform::exists(path), c.exists);
+    EXPECT_EQ(is_folder(path), c.folder);
+    EXPECT_EQ(platform::is_file(path), c.file);
+    EXPECT_EQ(is_link(path), c.link);
+    EXPECT_EQ(is_real_folder(path), c.real_folder);
+  }
+}
+
+}  // namespace
+}  // namespace vornacle::platform

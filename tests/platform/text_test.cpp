@@ -1,0 +1,113 @@
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace vornacle::platform {
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(Utf8, ValidAndInvalidSequences) {
+  struct Case {
+    std::string_view bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {""sv, true},
+      {"plain ascii"sv, true},
+      {"caf\xC3\xA9"sv, true},        // é
+      {"\xE2\x82\xAC"sv, true},       // €
+      {"\xF0\x9F\x98\x80"sv, true},   // an emoji, four bytes
+      {"\xF4\x8F\xBF\xBF"sv, true},   // U+10FFFF, the last code point
+      {"\xFF"sv, false},              // never a UTF-8 byte
+      {"\xC0\xAF"sv, false},          // overlong "/"
+      {"\xE0\x80\xAF"sv, false},      // overlong, three bytes
+      {"\xED\xA0\x80"sv, false},      // a surrogate
+      {"\xF4\x90\x80\x80"sv, false},  // above U+10FFFF
+      {"\xC3"sv, false},              // cut short
+      {"ok\x80"sv, false},            // a lone continuation byte
+      {"a\0b"sv, true},               // a NUL is valid UTF-8
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+#ifdef _WIN32
+TEST(Utf8, LossyConversionOfWideNames) {
+  EXPECT_EQ(to_text(NativeView(L"caf\u00E9")), "caf\xC3\xA9");
+  EXPECT_EQ(to_text(NativeView(L"\U0001F600")), "\xF0\x9F\x98\x80");
+  const wchar_t lone[] = {L'a', static_cast<wchar_t>(0xD800), L'b', 0};
+  EXPECT_EQ(to_text(NativeView(lone)),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(path_from_text("caf\xC3\xA9").native(), L"caf\u00E9");
+  EXPECT_EQ(path_from_text("bad\xFF").native(), L"bad\uFFFD");
+}
+#else
+TEST(Utf8, LossyConversionReplacesEachBadSequence) {
+  EXPECT_EQ(to_text(NativeView("caf\xC3\xA9")), "caf\xC3\xA9");
+  EXPECT_EQ(to_text(NativeView("bad\xFFname")), "bad\xEF\xBF\xBDname");
+  // A cut-short sequence is one replacement, the byte after it stays.
+  EXPECT_EQ(to_text(NativeView("\xE2\x82x")), "\xEF\xBF\xBDx");
+  EXPECT_EQ(to_text(NativeView("\xFF\xFE")), "\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(path_text(std::filesystem::path("/a/\xC3")), "/a/\xEF\xBF\xBD");
+}
+
+TEST(Utf8, PathFromTextKeepsTheBytes) {
+  EXPECT_EQ(path_from_text("/home/\xC3\xA9t\xC3\xA9").native(), "/home/\xC3\xA9t\xC3\xA9");
+}
+#endif
+
+TEST(PathComparison, SamePathAndKeptPathTable) {
+  struct Case {
+    const char* path;
+    const char* kept;
+    bool same;
+    bool under;
+  };
+  const Case cases[] = {
+      {"/a/b", "/a/b", true, true},
+      {"/a/b/", "/a/b", true, true},  // a trailing separator changes nothing
+      {"/a//b", "/a/b", true, true},  // runs of separators count as one
+      {"/a/b/c", "/a/b", false, true},
+      {"/a/bc", "/a/b", false, false},    // a sibling whose name begins the same
+      {"/a", "/a/b", false, false},       // the kept path is longer
+      {"/A/b", "/a/b", false, false},     // names other than drive letters are exact
+      {"C:\\a\\b", "c:/a", false, true},  // both separators, drive letter in either case
+      {"c:\\A", "C:\\a", false, false},
+      {"C:\\a", "C:\\a\\", true, true},
+      {"D:\\a", "C:\\a", false, false},
+      {"C:a", "C:\\a", false, false},  // relative to the drive's folder is another path
+      {"a/b", "/a/b", false, false},   // relative against absolute
+      {"/a/./b", "/a/b", true, true},  // "." names the same folder
+      {"\\\\server\\share\\x", "//server/share", false, true},
+      {"/", "/", true, true},
+      {"/a", "/", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " against " + c.kept);
+    EXPECT_EQ(same_path(c.path, c.kept), c.same);
+    EXPECT_EQ(same_path(c.kept, c.path), c.same);
+    EXPECT_EQ(is_under(c.path, c.kept), c.under);
+  }
+}
+
+TEST(PathComparison, AnEmptyKeptPathKeepsNothing) {
+  EXPECT_FALSE(is_under("/a/b", ""));
+  EXPECT_TRUE(same_path("", ""));
+}
+
+TEST(Ticks, NowIsAfterTheEpochInHundredNanoseconds) {
+  const FileTime now = now_ticks();
+  // 2020-01-01 is 1,577,836,800 s after the epoch.
+  EXPECT_GT(now, FileTime{1'577'836'800} * TICKS_PER_SECOND);
+  EXPECT_LT(now, FileTime{4'102'444'800} * TICKS_PER_SECOND);  // before 2100
+  EXPECT_EQ(TICKS_PER_DAY, 86'400 * TICKS_PER_SECOND);
+}
+
+}  // namespace
+}  // namespace vornacle::platform

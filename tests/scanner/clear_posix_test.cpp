@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "scanner/clear.h"
+#include "support/temp_tree.h"
+
+namespace vornacle::scanner {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScopedEnv;
+using test::TempTree;
+
+ScanItem path_item(const fs::path& path, std::vector<fs::path> companions = {}) {
+  ScanItem item;
+  item.path = path;
+  item.label = path.filename().string();
+  item.action.form = ClearAction::Paths{std::move(companions)};
+  return item;
+}
+
+ScanItem command_item(std::vector<std::string> argv) {
+  ScanItem item;
+  item.kind = ItemKind::Docker;
+  item.action.form = ClearAction::Command{std::move(argv)};
+  return item;
+}
+
+ScanItem shell_item(const std::string& script) {
+  return command_item({"/bin/sh", "-c", script});
+}
+
+std::string missing_file_text() {
+  return std::string(std::strerror(ENOENT)) + " (os error 2)";
+}
+
+TEST(ClearItems, CommandOutcomes) {
+  TempTree tree;
+  struct Case {
+    ScanItem item;
+    ClearOutcome outcome;
+  };
+  const Case cases[] = {
+      // Exit 0 clears the item whatever the command printed.
+      {shell_item("echo 'Error: something odd' >&2; exit 0"), std::nullopt},
+      {shell_item("printf '\\n   \\n\\t\\n'; exit 1"), "command failed"},
+      {shell_item("exit 7"), "command failed"},
+      {shell_item("printf '\\n   no space left  \\r\\nsecond line\\n'; exit 1"), "no space left"},
+      // Standard error comes after standard output, so its line counts only when output is blank.
+      {shell_item("echo '  ' ; echo 'daemon not running' >&2; exit 1"), "daemon not running"},
+      {command_item({tree.path("bin/docker.exe").string(), "image", "prune", "-a", "-f"}),
+       "couldn't run docker image prune -a -f"},
+  };
+  std::vector<ScanItem> items;
+  for (const Case& c : cases) items.push_back(c.item);
+  const std::vector<ClearOutcome> outcomes = clear_items(items, true);
+  ASSERT_EQ(outcomes.size(), items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(outcomes[i], cases[i].outcome) << "item " << i;
+}
+
+TEST(ClearItems, CompanionsGoWithTheirItemAndAMissingOneIsSkipped) {
+  TempTree tree;
+  const fs::path image = tree.file("avd/Pixel.avd/data.img", "image");
+  const fs::path ini = tree.file("avd/Pixel.ini", "path=...");
+  const ScanItem first = path_item(tree.path("avd/Pixel.avd"), {tree.path("avd/missing.ini"), ini});
+  // An item whose own path cannot be removed keeps its companion.
+  const fs::path kept_companion = tree.file("other.ini");
+  const ScanItem second = path_item(tree.path("not-there"), {kept_companion});
+
+  const std::vector<ClearOutcome> outcomes = clear_items({first, second}, true);
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0], std::nullopt);
+  EXPECT_FALSE(fs::exists(tree.path("avd/Pixel.avd")));
+  EXPECT_FALSE(fs::exists(ini));
+  EXPECT_EQ(outcomes[1], missing_file_text());
+  EXPECT_TRUE(fs::exists(kept_companion));
+}
+
+TEST(RemovePath, AFolderClosedToItsOwnerIsOpenedAndRemoved) {
+  if (test::running_as_root()) GTEST_SKIP() << "root removes entries of closed folders anyway";
+  TempTree tree;
+  tree.file("build/locked/file.o", "x");
+  tree.file("build/locked/sub/file.o", "x");
+  tree.file("build/unreadable/file.o", "x");
+  fs::permissions(tree.path("build/locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(tree.path("build/unreadable"), fs::perms::none);
+  EXPECT_EQ(remove_path(tree.path("build"), true).outcome, std::nullopt);
+  EXPECT_FALSE(fs::exists(tree.path("build")));
+}
+
+TEST(RemovePath, ReadOnlyFilesAreRemovedToo) {
+  // Shown here even as root: files without write permission never stop a removal on POSIX.
+  TempTree tree;
+  const fs::path file = tree.file("dist/bundle.js", "x");
+  fs::permissions(file, fs::perms::owner_read);
+  const fs::path single = tree.file("single.txt", "x");
+  fs::permissions(single, fs::perms::owner_read);
+  EXPECT_EQ(remove_path(tree.path("dist"), true).outcome, std::nullopt);
+  EXPECT_EQ(remove_path(single, true).outcome, std::nullopt);
+  EXPECT_FALSE(fs::exists(tree.path("dist")));
+  EXPECT_FALSE(fs::exists(single));
+}
+
+TEST(RemovePath, AMissingPathGivesTheSystemsText) {
+  TempTree tree;
+  EXPECT_EQ(remove_path(tree.path("missing"), true).outcome, missing_file_text());
+}
+
+TEST(RemovePath, TheTrashTakesTheFolderWithItsInfoFile) {
+  TempTree tree;
+  ScopedEnv data_home("XDG_DATA_HOME", tree.path("data").string());
+  ScopedEnv home("HOME", tree.path("home").string());
+  tree.folder("data");
+  tree.folder("home");  // the Trash rules compare the file system of the home folder
+  tree.file("project/target/debug/app", "binary");
+
+  EXPECT_EQ(remove_path(tree.path("project/target"), false).outcome, std::nullopt);
+  EXPECT_FALSE(fs::exists(tree.path("project/target")));
+  EXPECT_TRUE(fs::exists(tree.path("data/Trash/files/target/debug/app")));
+  std::ifstream info(tree.path("data/Trash/info/target.trashinfo"));
+  ASSERT_TRUE(info.good());
+  std::stringstream text;
+  text << info.rdbuf();
+  EXPECT_NE(text.str().find("[Trash Info]"), std::string::npos);
+  EXPECT_NE(text.str().find("Path=" + tree.path("project/target").string()), std::string::npos);
+}
+
+TEST(RemovePath, ATrashFailureSaysSo) {
+  TempTree tree;
+  const ClearOutcome outcome = remove_path(tree.path("missing"), false).outcome;
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(outcome->rfind("The Recycle Bin operation failed: ", 0), 0u) << *outcome;
+  EXPECT_GT(outcome->size(), std::string("The Recycle Bin operation failed: ").size());
+  EXPECT_EQ(outcome->find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vornacle::scanner

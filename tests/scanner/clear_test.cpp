@@ -1,0 +1,97 @@
+#include "scanner/clear.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_tree.h"
+
+namespace vornacle::scanner {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempTree;
+
+ScanItem path_item(const fs::path& path, std::vector<fs::path> companions = {}) {
+  ScanItem item;
+  item.path = path;
+  item.label = path.filename().string();
+  item.action.form = ClearAction::Paths{std::move(companions)};
+  return item;
+}
+
+ScanItem command_item(std::vector<std::string> argv) {
+  ScanItem item;
+  item.kind = ItemKind::Docker;
+  item.action.form = ClearAction::Command{std::move(argv)};
+  return item;
+}
+
+TEST(ClearItems, AnEmptyListGivesNothing) {
+  EXPECT_TRUE(clear_items({}, true).empty());
+}
+
+TEST(RemovePath, PermanentRemovalOfATreeNeverFollowsLinks) {
+  TempTree tree;
+  tree.file("outside/precious.txt", "keep me");
+  tree.file("project/node_modules/a/index.js", "x");
+  tree.file("project/node_modules/a/b/c/deep.js", "x");
+  tree.link("project/node_modules/to-outside", tree.path("outside"));
+  tree.link("project/node_modules/a/to-file", tree.path("outside/precious.txt"));
+  tree.link("project/node_modules/dangling", tree.path("nowhere"));
+
+  const RemovedPath removed = remove_path(tree.path("project/node_modules"), true);
+  EXPECT_EQ(removed.path, tree.path("project/node_modules"));
+  EXPECT_EQ(removed.outcome, std::nullopt);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(tree.path("project/node_modules"))));
+  EXPECT_TRUE(fs::exists(tree.path("outside/precious.txt")));
+}
+
+TEST(RemovePath, ALinkGivenAsThePathIsRemovedAsALink) {
+  TempTree tree;
+  tree.file("target/inside.txt", "keep me");
+  const fs::path link = tree.link("link", tree.path("target"));
+  EXPECT_EQ(remove_path(link, true).outcome, std::nullopt);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  EXPECT_TRUE(fs::exists(tree.path("target/inside.txt")));
+}
+
+TEST(CommandText, StemThenArguments) {
+  struct Case {
+    std::vector<std::string> argv;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{"/usr/bin/docker", "image", "prune", "-a", "-f"}, "docker image prune -a -f"},
+      {{"/opt/tools/docker.exe", "builder", "prune", "-f"}, "docker builder prune -f"},
+      {{"/opt/tools/my.tool.sh"}, "my.tool"},
+      {{"/opt/.hidden", "x"}, ".hidden x"},  // a leading "." alone is no extension
+      {{"/opt/bin/", "run"}, " run"},        // no last component: an empty first word
+      {{"/opt/bad\xFFname", "a"}, "bad\xEF\xBF\xBDname a"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(command_text(command_item(c.argv)), c.text);
+  EXPECT_EQ(command_text(path_item("/a/b")), std::nullopt);
+}
+
+struct Row {
+  ScanItem item;
+  bool selected = false;
+};
+
+TEST(NextSelectedItem, YieldsSelectedRowsInOrder) {
+  std::vector<Row> rows(5);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].item.label = "row " + std::to_string(i);
+  std::size_t position = 0;
+  EXPECT_EQ(next_selected_item(rows, position), std::nullopt);
+  EXPECT_EQ(position, rows.size());
+
+  rows[1].selected = true;
+  rows[3].selected = true;
+  position = 0;
+  std::vector<std::string> labels;
+  while (std::optional<ScanItem> item = next_selected_item(rows, position)) labels.push_back(item->label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"row 1", "row 3"}));
+  // Copies: the rows keep their items.
+  EXPECT_EQ(rows[1].item.label, "row 1");
+}
+
+}  // namespace
+}  // namespace vornacle::scanner
