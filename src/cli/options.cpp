@@ -1,0 +1,307 @@
+#include "cli/options.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "cli/unicode.h"
+#include "platform/text.h"
+
+namespace vornacle::cli {
+
+namespace {
+
+using scanner::ItemKind;
+
+struct KindWord {
+  std::string_view word;
+  ItemKind kind;
+};
+
+// The words "--kind" accepts. The singular "emulator" is not one of them, unlike "installer" and
+// "toolchain".
+constexpr std::array<KindWord, 16> KIND_WORDS = {{
+    {"deps", ItemKind::Deps},
+    {"dependencies", ItemKind::Deps},
+    {"build", ItemKind::Build},
+    {"builds", ItemKind::Build},
+    {"cache", ItemKind::Cache},
+    {"project-caches", ItemKind::Cache},
+    {"caches", ItemKind::Global},
+    {"global", ItemKind::Global},
+    {"package-caches", ItemKind::Global},
+    {"installer", ItemKind::Installer},
+    {"installers", ItemKind::Installer},
+    {"docker", ItemKind::Docker},
+    {"emulators", ItemKind::Emulator},
+    {"simulators", ItemKind::Emulator},
+    {"toolchain", ItemKind::Toolchain},
+    {"toolchains", ItemKind::Toolchain},
+}};
+
+struct SizeUnit {
+  std::string_view word;
+  double bytes;
+};
+
+constexpr std::array<SizeUnit, 10> SIZE_UNITS = {{
+    {"", 1.0},
+    {"b", 1.0},
+    {"k", 1024.0},
+    {"kb", 1024.0},
+    {"m", 1048576.0},
+    {"mb", 1048576.0},
+    {"g", 1073741824.0},
+    {"gb", 1073741824.0},
+    {"t", 1099511627776.0},
+    {"tb", 1099511627776.0},
+}};
+
+struct AgeUnit {
+  char letter;
+  std::uint64_t days;
+};
+
+constexpr std::array<AgeUnit, 4> AGE_UNITS = {{{'d', 1}, {'w', 7}, {'m', 30}, {'y', 365}}};
+
+// The options, each with what it does to the record. Value options get the value's text.
+enum class OptionEffect {
+  Yes,
+  DryRun,
+  Json,
+  Kinds,
+  MinSize,
+  OlderThan,
+  IncludeReview,
+  IncludeDirty,
+  Permanent
+};
+
+struct OptionWord {
+  std::string_view word;
+  OptionEffect effect;
+  bool takes_value;
+};
+
+constexpr std::array<OptionWord, 11> OPTION_WORDS = {{
+    {"-y", OptionEffect::Yes, false},
+    {"--yes", OptionEffect::Yes, false},
+    {"--dry-run", OptionEffect::DryRun, false},
+    {"--json", OptionEffect::Json, false},
+    {"--kind", OptionEffect::Kinds, true},
+    {"--kinds", OptionEffect::Kinds, true},
+    {"--min-size", OptionEffect::MinSize, true},
+    {"--older-than", OptionEffect::OlderThan, true},
+    {"--include-review", OptionEffect::IncludeReview, false},
+    {"--include-dirty", OptionEffect::IncludeDirty, false},
+    {"--permanent", OptionEffect::Permanent, false},
+}};
+
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string cleaned(std::string_view value) {
+  return lower_ascii(trim_white_space(value));
+}
+
+// An optional sign, then digits with at most one decimal point, at least one digit.
+std::optional<double> decimal_number(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  std::size_t digits = 0;
+  std::size_t points = 0;
+  for (char c : text) {
+    if (is_digit(c)) {
+      ++digits;
+    } else if (c == '.') {
+      ++points;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (digits == 0 || points > 1) return std::nullopt;
+  // from_chars wants a digit before the point.
+  std::string number = text.front() == '.' ? "0" + std::string(text) : std::string(text);
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
+  return negative ? -value : value;
+}
+
+// An unsigned decimal integer with an optional leading "+", fitting 64 bits.
+std::optional<std::uint64_t> whole_number(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  for (char c : text) {
+    if (!is_digit(c)) return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+UsageError unknown_option(std::string_view argument) {
+  return UsageError{"unknown option " + std::string(argument)};
+}
+
+// Applies one option to the record; a value option gets its value. Errors come from the value.
+std::optional<UsageError> apply(Options& options, OptionEffect effect, std::string_view value) {
+  switch (effect) {
+    case OptionEffect::Yes:
+      options.yes = true;
+      return std::nullopt;
+    case OptionEffect::DryRun:
+      options.yes = false;
+      return std::nullopt;
+    case OptionEffect::Json:
+      options.json = true;
+      return std::nullopt;
+    case OptionEffect::IncludeReview:
+      options.include_review = true;
+      return std::nullopt;
+    case OptionEffect::IncludeDirty:
+      options.include_dirty = true;
+      return std::nullopt;
+    case OptionEffect::Permanent:
+      options.permanent = true;
+      return std::nullopt;
+    case OptionEffect::Kinds: {
+      auto kinds = parse_kinds(value);
+      if (auto* error = std::get_if<UsageError>(&kinds)) return *error;
+      options.kinds = std::get<std::vector<ItemKind>>(std::move(kinds));
+      return std::nullopt;
+    }
+    case OptionEffect::MinSize: {
+      auto size = parse_size(value);
+      if (auto* error = std::get_if<UsageError>(&size)) return *error;
+      options.min_size = std::get<std::uint64_t>(size);
+      return std::nullopt;
+    }
+    case OptionEffect::OlderThan: {
+      auto age = parse_age(value);
+      if (auto* error = std::get_if<UsageError>(&age)) return *error;
+      options.older_than = std::get<std::uint64_t>(age);
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Parsed<ItemKind> parse_kind(std::string_view piece) {
+  const std::string name = cleaned(piece);
+  for (const auto& entry : KIND_WORDS) {
+    if (entry.word == name) return entry.kind;
+  }
+  return UsageError{"unknown kind " + name};
+}
+
+Parsed<std::vector<ItemKind>> parse_kinds(std::string_view value) {
+  std::vector<ItemKind> kinds;
+  while (true) {
+    const std::size_t comma = value.find(',');
+    auto kind = parse_kind(value.substr(0, comma));
+    if (auto* error = std::get_if<UsageError>(&kind)) return *error;
+    kinds.push_back(std::get<ItemKind>(kind));
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+  }
+  return kinds;
+}
+
+Parsed<std::uint64_t> parse_size(std::string_view value) {
+  const std::string text = cleaned(value);
+  std::size_t split = 0;
+  while (split < text.size() && !is_ascii_letter(text[split])) ++split;
+  const std::string_view number_part = std::string_view(text).substr(0, split);
+  const std::string_view unit_part = std::string_view(text).substr(split);
+
+  const auto number = decimal_number(number_part);
+  if (!number) return UsageError{"bad size " + text + " (try 100mb or 1gb)"};
+  const SizeUnit* unit = nullptr;
+  for (const auto& entry : SIZE_UNITS) {
+    if (entry.word == unit_part) unit = &entry;
+  }
+  if (unit == nullptr) return UsageError{"bad size unit in " + text};
+
+  const double bytes = *number * unit->bytes;
+  if (!(bytes > 0)) return std::uint64_t{0};
+  // 2^64 is exactly representable; anything from it up does not fit.
+  if (bytes >= 18446744073709551616.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(bytes);
+}
+
+Parsed<std::uint64_t> parse_age(std::string_view value) {
+  const std::string text = cleaned(value);
+  const UsageError bad{"bad age " + text + " (try 30d, 12w, 6m or 1y)"};
+  if (text.empty()) return bad;
+  std::string_view number_part = text;
+  std::uint64_t unit_days = 1;
+  for (const auto& unit : AGE_UNITS) {
+    if (text.back() == unit.letter) {
+      unit_days = unit.days;
+      number_part.remove_suffix(1);
+      if (number_part.empty()) return bad;
+      break;
+    }
+  }
+  const auto number = whole_number(number_part);
+  if (!number) return bad;
+  // An age past the 64-bit range means "older than anything can be": saturate rather than wrap.
+  if (*number > std::numeric_limits<std::uint64_t>::max() / unit_days) {
+    return std::numeric_limits<std::uint64_t>::max();
+  }
+  return *number * unit_days;
+}
+
+Parsed<Request> parse_arguments(const std::vector<std::string>& arguments) {
+  const std::string_view first = arguments.size() > 1 ? std::string_view(arguments[1]) : std::string_view();
+  if (arguments.size() > 1) {
+    if (first == "-h" || first == "--help" || first == "help") return Request{ShowHelp{}};
+    if (first == "-V" || first == "--version") return Request{ShowVersion{}};
+  }
+  Options options;
+  if (arguments.size() > 1 && (first == "scan" || first == "--scan")) {
+    options.clean = false;
+  } else if (arguments.size() > 1 && first == "clean") {
+    options.clean = true;
+  } else {
+    return UsageError{"expected `scan` or `clean`"};
+  }
+
+  for (std::size_t at = 2; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    const OptionWord* option = nullptr;
+    for (const auto& entry : OPTION_WORDS) {
+      if (entry.word == argument) option = &entry;
+    }
+    if (option == nullptr) {
+      if (!argument.empty() && argument.front() == '-') return unknown_option(argument);
+      options.folders.push_back(platform::path_from_text(argument));
+      continue;
+    }
+    std::string_view value;
+    if (option->takes_value) {
+      if (at + 1 >= arguments.size()) return UsageError{argument + " needs a value"};
+      value = arguments[++at];
+    }
+    if (auto error = apply(options, option->effect, value)) return *error;
+  }
+
+  if (options.yes && !options.clean) return UsageError{"--yes only applies to `clean`"};
+  return Request{std::move(options)};
+}
+
+}  // namespace vornacle::cli

@@ -1,0 +1,46 @@
+#pragma once
+// What the command line prints: the JSON object of an item, the text rows and the closing lines.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scanner/scan_item.h"
+
+namespace vornacle::cli {
+
+// Keys in output order: path, label, ecosystem, kind, risk, bytes, files, idle_days, suggested,
+// uncommitted, reason, command.
+[[nodiscard]] nlohmann::ordered_json item_json(const scanner::ScanItem& item);
+
+// Two-space indented JSON with a closing line feed ("[]" for an empty list). Text that is not valid
+// UTF-8 is written with replacement characters instead of failing.
+[[nodiscard]] std::string pretty_json(const nlohmann::ordered_json& value);
+
+// "{:>10}  {:<16}  {}  [{}]" and a line feed: size, ecosystem, the command or the path, reason.
+[[nodiscard]] std::string text_row(const scanner::ScanItem& item);
+
+// "Found {} items, {}." or "Would clear {} items, {}." and a line feed.
+[[nodiscard]] std::string summary_line(bool clean, std::size_t count, std::uint64_t total_bytes);
+
+// "Cleared {} items, {}. {} freed with Vornacle so far." and a line feed.
+[[nodiscard]] std::string cleared_line(std::uint64_t cleared, std::uint64_t freed_bytes,
+                                       std::uint64_t running_total_bytes);
+
+// "  failed: {}: {}" and a line feed.
+[[nodiscard]] std::string failed_line(std::string_view path, std::string_view reason);
+
+// Carriage return and the terminal's erase-line sequence: the progress line is rewritten in place,
+// and wiped with this alone once the scan is done.
+inline constexpr std::string_view ERASE_LINE = "\r\x1b[2K";
+
+// ERASE_LINE, then "Scanning… {} folders  {}" with the first 70 characters of the current text; no
+// line feed.
+[[nodiscard]] std::string progress_line(std::uint64_t folders, std::string_view current);
+
+// Pads with blanks to `width` characters on the left or the right; a longer text is not cut.
+[[nodiscard]] std::string pad_left(std::string_view text, std::size_t width);
+[[nodiscard]] std::string pad_right(std::string_view text, std::size_t width);
+
+}  // namespace vornacle::cli

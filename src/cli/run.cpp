@@ -1,0 +1,162 @@
+#include "cli/run.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "auto/settings.h"
+#include "auto/totals.h"
+#include "cli/filter.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "cli/usage.h"
+#include "platform/folder_listing.h"
+#include "platform/terminal.h"
+#include "platform/text.h"
+#include "scanner/clear.h"
+#include "scanner/drives.h"
+#include "scanner/scan.h"
+
+namespace vornacle::cli {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto POLL_INTERVAL = 100ms;
+constexpr auto PROGRESS_INTERVAL = 400ms;
+
+int usage_error(const UsageError& error) {
+  platform::write_standard_error("vornacle: " + error.message + "\nRun `vornacle --help` for usage.\n");
+  return EXIT_BAD_USAGE;
+}
+
+struct ScanPlan {
+  std::vector<std::filesystem::path> roots;
+  bool include_shared = false;
+};
+
+ScanPlan plan_scan(const Options& options) {
+  ScanPlan plan;
+  if (options.folders.empty()) {
+    for (const auto& drive : scanner::list_drives()) plan.roots.push_back(drive.mount);
+    plan.include_shared = true;
+    return plan;
+  }
+  plan.roots = options.folders;
+  for (const auto kind : options.kinds) {
+    if (scanner::is_shared_kind(kind)) plan.include_shared = true;
+  }
+  return plan;
+}
+
+// Runs the scan to its end, polling every 100 ms; the progress line goes to standard error only when
+// `show_progress` is set. The scan is never cancelled, so the items are complete.
+std::vector<scanner::ScanItem> collect_scan(const ScanPlan& plan, bool show_progress) {
+  const scanner::ScanHandle handle = scanner::start_scan(plan.roots, plan.include_shared);
+  std::vector<scanner::ScanItem> items;
+  auto last_progress = std::chrono::steady_clock::now();
+  while (true) {
+    std::this_thread::sleep_for(POLL_INTERVAL);
+    scanner::ScanProgress progress = scanner::take_progress(*handle.state);
+    for (auto& item : progress.items) items.push_back(std::move(item));
+    const auto now = std::chrono::steady_clock::now();
+    if (show_progress && now - last_progress > PROGRESS_INTERVAL) {
+      platform::write_standard_error(progress_line(progress.folders, progress.current));
+      last_progress = now;
+    }
+    if (progress.done) break;
+  }
+  if (show_progress) platform::write_standard_error(ERASE_LINE);
+  return items;
+}
+
+int list_items(const Options& options, const std::vector<scanner::ScanItem>& items) {
+  if (options.json) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto& item : items) array.push_back(item_json(item));
+    platform::write_standard_output(pretty_json(array));
+    return EXIT_DONE;
+  }
+  std::string text;
+  std::uint64_t total = 0;
+  for (const auto& item : items) {
+    text += text_row(item);
+    total += item.bytes;
+  }
+  text += summary_line(options.clean, items.size(), total);
+  if (options.clean && !items.empty()) text += "Nothing was removed. Add --yes to clear these.\n";
+  platform::write_standard_output(text);
+  return EXIT_DONE;
+}
+
+int clear_items(const Options& options, const std::vector<scanner::ScanItem>& items) {
+  const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(items, options.permanent);
+  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+  std::uint64_t cleared = 0;
+  std::uint64_t freed = 0;
+  std::string failures;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const auto& item = items[i];
+    // clear_items promises one outcome per item; a missing one is a failure, never a success.
+    const scanner::ClearOutcome outcome =
+        i < outcomes.size() ? outcomes[i] : scanner::ClearOutcome("not cleared");
+    nlohmann::ordered_json object = item_json(item);
+    if (!outcome) {
+      object["cleared"] = true;
+      ++cleared;
+      freed += item.bytes;
+    } else {
+      object["cleared"] = false;
+      object["error"] = *outcome;
+      failures += failed_line(platform::path_text(item.path), *outcome);
+    }
+    array.push_back(std::move(object));
+  }
+  const autoclean::Totals totals = autoclean::add_totals(freed, cleared);
+  if (options.json) {
+    platform::write_standard_output(pretty_json(array));
+  } else {
+    platform::write_standard_output(cleared_line(cleared, freed, totals.bytes) + failures);
+  }
+  return failures.empty() ? EXIT_DONE : EXIT_SOME_FAILED;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& arguments) {
+  Parsed<Request> parsed = parse_arguments(arguments);
+  if (const auto* error = std::get_if<UsageError>(&parsed)) return usage_error(*error);
+  Request& request = std::get<Request>(parsed);
+  if (std::holds_alternative<ShowHelp>(request)) {
+    platform::write_standard_output(usage_text());
+    return EXIT_DONE;
+  }
+  if (std::holds_alternative<ShowVersion>(request)) {
+    platform::write_standard_output(version_text());
+    return EXIT_DONE;
+  }
+  const Options options = std::get<Options>(std::move(request));
+
+  for (const auto& folder : options.folders) {
+    if (!platform::is_folder(folder)) {
+      platform::write_standard_error("vornacle: not a folder: " + platform::path_text(folder) + "\n");
+      return EXIT_BAD_USAGE;
+    }
+  }
+
+  const bool show_progress = !options.json && platform::standard_error_is_terminal();
+  std::vector<scanner::ScanItem> found = collect_scan(plan_scan(options), show_progress);
+
+  // Kept paths matter only to `clean`; `scan` lists everything.
+  const std::vector<std::filesystem::path> kept =
+      options.clean ? autoclean::load_settings().keep : std::vector<std::filesystem::path>{};
+  const std::vector<scanner::ScanItem> items = kept_items(std::move(found), options, kept);
+
+  if (options.clean && options.yes) return clear_items(options, items);
+  return list_items(options, items);
+}
+
+}  // namespace vornacle::cli

@@ -1,0 +1,151 @@
+#include "cli/output.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/usage.h"
+
+namespace vornacle::cli {
+namespace {
+
+using scanner::ClearAction;
+using scanner::ItemKind;
+using scanner::ScanItem;
+
+ScanItem path_item() {
+  ScanItem item;
+  item.idle_days = 42;
+  item.path = "/home/me/code/app/node_modules";
+  item.label = "node_modules";
+  item.reason = "Project idle 42 days; regenerates on next build";
+  item.ecosystem = "Node.js";
+  item.bytes = 1288490189;
+  item.files = 5123;
+  item.suggested = true;
+  item.kind = ItemKind::Deps;
+  return item;
+}
+
+ScanItem command_item() {
+  ScanItem item;
+  item.action.form = ClearAction::Command{{"/usr/local/bin/docker", "image", "prune", "-a", "-f"}};
+  item.path = "docker://images";
+  item.label = "Unused images";
+  item.reason = "Images no container uses";
+  item.ecosystem = "Docker";
+  item.bytes = 512;
+  item.review = true;
+  item.kind = ItemKind::Docker;
+  return item;
+}
+
+TEST(ItemJson, KeysInOrderWithTheirValues) {
+  const std::string expected = R"({
+  "path": "/home/me/code/app/node_modules",
+  "label": "node_modules",
+  "ecosystem": "Node.js",
+  "kind": "deps",
+  "risk": "safe",
+  "bytes": 1288490189,
+  "files": 5123,
+  "idle_days": 42,
+  "suggested": true,
+  "uncommitted": false,
+  "reason": "Project idle 42 days; regenerates on next build",
+  "command": null
+}
+)";
+  EXPECT_EQ(pretty_json(item_json(path_item())), expected);
+}
+
+TEST(ItemJson, CommandItemReviewAndMissingAge) {
+  const auto object = item_json(command_item());
+  EXPECT_EQ(object["kind"], "docker");
+  EXPECT_EQ(object["risk"], "review");
+  EXPECT_TRUE(object["idle_days"].is_null());
+  // The program's stem, not its full path.
+  EXPECT_EQ(object["command"], "docker image prune -a -f");
+  EXPECT_EQ(object.size(), 12u);
+}
+
+TEST(ItemJson, EveryKindHasItsLowerCaseName) {
+  const std::vector<std::pair<ItemKind, const char*>> kinds = {
+      {ItemKind::Deps, "deps"},         {ItemKind::Build, "build"},         {ItemKind::Cache, "cache"},
+      {ItemKind::Global, "global"},     {ItemKind::Installer, "installer"}, {ItemKind::Docker, "docker"},
+      {ItemKind::Emulator, "emulator"}, {ItemKind::Toolchain, "toolchain"}};
+  for (const auto& [kind, name] : kinds) {
+    ScanItem item = path_item();
+    item.kind = kind;
+    EXPECT_EQ(item_json(item)["kind"], name);
+  }
+}
+
+TEST(PrettyJson, EmptyListAndUnusableBytes) {
+  EXPECT_EQ(pretty_json(nlohmann::ordered_json::array()), "[]\n");
+  // Text that is not UTF-8 is replaced rather than refused.
+  ScanItem item = path_item();
+  item.label = "bad\xff";
+  const std::string text = pretty_json(item_json(item));
+  EXPECT_NE(text.find("\"label\": \"bad\xef\xbf\xbd\""), std::string::npos);
+}
+
+TEST(TextRow, ColumnsForPathAndCommandItems) {
+  EXPECT_EQ(text_row(path_item()),
+            "   1.20 GB  Node.js           /home/me/code/app/node_modules  "
+            "[Project idle 42 days; regenerates on next build]\n");
+  EXPECT_EQ(text_row(command_item()),
+            "     512 B  Docker            docker image prune -a -f  [Images no container uses]\n");
+}
+
+TEST(TextRow, PaddingCountsCharactersAndNeverCuts) {
+  EXPECT_EQ(pad_right("Nuxt/Nitro", 16), "Nuxt/Nitro      ");
+  EXPECT_EQ(pad_right("a very long ecosystem name", 16), "a very long ecosystem name");
+  EXPECT_EQ(pad_right("Caf\xc3\xa9", 6), "Caf\xc3\xa9  ");  // four characters, five bytes
+  EXPECT_EQ(pad_left("1.00 KB", 10), "   1.00 KB");
+  EXPECT_EQ(pad_left("12345678901", 10), "12345678901");
+}
+
+TEST(ClosingLines, SummariesAndClearReport) {
+  EXPECT_EQ(summary_line(false, 1, 2048), "Found 1 items, 2.00 KB.\n");
+  EXPECT_EQ(summary_line(true, 0, 0), "Would clear 0 items, 0 B.\n");
+  EXPECT_EQ(cleared_line(0, 0, 0), "Cleared 0 items, 0 B. 0.0 MB freed with Vornacle so far.\n");
+  EXPECT_EQ(cleared_line(2, 3u << 20, 5ull << 30),
+            "Cleared 2 items, 3.00 MB. 5.0 GB freed with Vornacle so far.\n");
+  EXPECT_EQ(failed_line("/x/node_modules", "Permission denied"),
+            "  failed: /x/node_modules: Permission denied\n");
+}
+
+TEST(ProgressLine, ErasesAndCutsTheCurrentTextAtSeventyCharacters) {
+  EXPECT_EQ(progress_line(512, "/code/app"), "\r\x1b[2KScanning\xe2\x80\xa6 512 folders  /code/app");
+  EXPECT_EQ(progress_line(0, ""), "\r\x1b[2KScanning\xe2\x80\xa6 0 folders  ");
+  // 69 letters and then "é" (two bytes) make exactly 70 characters; what follows is cut.
+  const std::string seventy = std::string(69, 'a') + "\xc3\xa9";
+  EXPECT_EQ(progress_line(256, seventy + "/rest"), "\r\x1b[2KScanning\xe2\x80\xa6 256 folders  " + seventy);
+}
+
+TEST(UsageText, ThirtyOneLinesInTheirColumns) {
+  const std::string text(usage_text());
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 31u);
+  // Descriptions start in column 24 in OPTIONS, 33 for the two window lines, 51 for the comments.
+  for (std::size_t i = 12; i <= 22; ++i) {
+    EXPECT_EQ(lines[i].find_first_not_of(' ', lines[i].find("  ", 2)), 23u) << lines[i];
+  }
+  EXPECT_EQ(lines[3].find("Open"), 32u);
+  EXPECT_EQ(lines[4].find("Open"), 32u);
+  for (std::size_t i = 25; i <= 27; ++i) EXPECT_EQ(lines[i].find('#'), 50u) << lines[i];
+  EXPECT_EQ(lines[30], "  0 ok \xc2\xb7 1 some items failed \xc2\xb7 2 bad usage");
+  EXPECT_EQ(version_text(), "vornacle 0.2.0\n");
+}
+
+}  // namespace
+}  // namespace vornacle::cli

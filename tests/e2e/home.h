@@ -1,0 +1,52 @@
+#pragma once
+// A temporary home for one run of the binary: HOME, the XDG folders and TMPDIR inside a TempTree, and
+// a PATH that finds the test's stand-in scripts first and the system's git after them.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/run_binary.h"
+#include "support/temp_tree.h"
+
+namespace vornacle::test {
+
+class Home {
+ public:
+  Home();
+
+  [[nodiscard]] const TempTree& tree() const { return tree_; }
+  [[nodiscard]] std::filesystem::path path(std::string_view relative) const { return tree_.path(relative); }
+  [[nodiscard]] std::string text(std::string_view relative) const { return tree_.path(relative).string(); }
+
+  // Where the program keeps its files and where the Trash puts what it is given.
+  [[nodiscard]] std::filesystem::path data_file(std::string_view name) const;
+  [[nodiscard]] std::filesystem::path trash_files() const;
+
+  void set(const std::string& name, const std::string& value) { environment_[name] = value; }
+  // An executable shell script in the stand-in folder that PATH finds first.
+  void script(std::string_view name, std::string_view body) const;
+  // Writes a file in the program's data folder (auto.json, history.json, totals.json).
+  void write_data(std::string_view name, std::string_view text) const;
+
+  [[nodiscard]] Finished run(const std::vector<std::string>& arguments,
+                             ErrorStream error_stream = ErrorStream::File) const;
+
+ private:
+  TempTree tree_;
+  std::map<std::string, std::string> environment_;
+};
+
+// A project folder `relative` holding a project file and a recognised folder of `bytes` bytes, all of
+// it last touched `days_ago` days ago. `project_file` is the marker ("package.json", "Cargo.toml"),
+// `folder` the recognised folder ("node_modules", "target", "dist").
+void make_project(const TempTree& tree, std::string_view relative, std::string_view project_file,
+                  std::string_view folder, std::uint64_t bytes, double days_ago);
+
+// The whole file, or the empty text when it cannot be read.
+[[nodiscard]] std::string read_text(const std::filesystem::path& path);
+
+inline constexpr double DAY = 86'400;
+
+}  // namespace vornacle::test

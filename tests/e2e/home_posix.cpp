@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "e2e/home.h"
+
+namespace vornacle::test {
+
+namespace fs = std::filesystem;
+
+Home::Home() {
+  for (const char* folder : {"home", "config", "data", "tmp", "bin", "runs"}) tree_.folder(folder);
+  environment_ = {
+      {"HOME", text("home")},  {"XDG_CONFIG_HOME", text("config")},      {"XDG_DATA_HOME", text("data")},
+      {"TMPDIR", text("tmp")}, {"PATH", text("bin") + ":/usr/bin:/bin"}, {"LANG", "C.UTF-8"},
+  };
+}
+
+fs::path Home::data_file(std::string_view name) const {
+  return path("config/Vornacle") / name;
+}
+
+fs::path Home::trash_files() const {
+  return fs::path(environment_.at("XDG_DATA_HOME")) / "Trash" / "files";
+}
+
+void Home::script(std::string_view name, std::string_view body) const {
+  const fs::path file = tree_.file("bin/" + std::string(name), "#!/bin/sh\n" + std::string(body));
+  fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+void Home::write_data(std::string_view name, std::string_view text) const {
+  tree_.file("config/Vornacle/" + std::string(name), text);
+}
+
+Finished Home::run(const std::vector<std::string>& arguments, ErrorStream error_stream) const {
+  return run_binary(arguments, environment_, path("runs"), error_stream);
+}
+
+void make_project(const TempTree& tree, std::string_view relative, std::string_view project_file,
+                  std::string_view folder, std::uint64_t bytes, double days_ago) {
+  const std::string project(relative);
+  tree.file(project + "/" + std::string(project_file), "{}\n");
+  tree.sparse_file(project + "/" + std::string(folder) + "/payload.bin", bytes);
+  // Inner entries first: each new entry changed its folder's time.
+  set_age(tree.path(project + "/" + std::string(folder) + "/payload.bin"), days_ago * DAY);
+  for (const auto& entry : fs::directory_iterator(tree.path(project))) set_age(entry.path(), days_ago * DAY);
+  set_age(tree.path(project), days_ago * DAY);
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace vornacle::test

@@ -1,0 +1,26 @@
+#pragma once
+// Runs the built vornacle binary with a chosen environment and collects what it wrote.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vornacle::test {
+
+struct Finished {
+  int exit_code = -1;  // -1 when the child did not exit normally
+  std::string out;     // standard output
+  std::string err;     // standard error
+};
+
+enum class ErrorStream { File, Terminal };
+
+// The child gets exactly `environment` (nothing of the test's own), standard input from /dev/null and
+// its outputs in files below `scratch`; with ErrorStream::Terminal its standard error is a
+// pseudo-terminal, whose bytes end up in `err`.
+[[nodiscard]] Finished run_binary(const std::vector<std::string>& arguments,
+                                  const std::map<std::string, std::string>& environment,
+                                  const std::filesystem::path& scratch,
+                                  ErrorStream error_stream = ErrorStream::File);
+
+}  // namespace vornacle::test
