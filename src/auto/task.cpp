@@ -1,0 +1,440 @@
+#include "auto/task.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <variant>
+
+#include "platform/folder_listing.h"
+#include "platform/process.h"
+#include "platform/system_error.h"
+#include "platform/text.h"
+
+namespace vornacle::autoclean {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
+constexpr char32_t REPLACEMENT = 0xFFFD;
+constexpr std::string_view WHITE_SPACE = " \t\r\n\f\v";
+
+// ---- Text ----
+
+// The code points of UTF-8 bytes; every byte that does not begin a valid sequence (overlong forms,
+// surrogates and values above U+10FFFF included) becomes one U+FFFD.
+std::u32string decode_utf8(std::string_view bytes) {
+  std::u32string points;
+  points.reserve(bytes.size());
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = 0;
+    char32_t point = 0;
+    char32_t minimum = 0;
+    if (lead < 0x80) {
+      length = 1;
+      point = lead;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      point = lead & 0x1F;
+      minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      point = lead & 0x0F;
+      minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      point = lead & 0x07;
+      minimum = 0x10000;
+    }
+    bool valid = length != 0 && at + length <= bytes.size();
+    for (std::size_t i = 1; valid && i < length; ++i) {
+      const auto next = static_cast<unsigned char>(bytes[at + i]);
+      valid = (next & 0xC0) == 0x80;
+      point = (point << 6) | (next & 0x3F);
+    }
+    valid = valid && point >= minimum && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF);
+    if (valid) {
+      points.push_back(point);
+      at += length;
+    } else {
+      points.push_back(REPLACEMENT);
+      at += 1;
+    }
+  }
+  return points;
+}
+
+void append_utf8(std::string& out, char32_t point) {
+  if (point < 0x80) {
+    out.push_back(static_cast<char>(point));
+  } else if (point < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  } else if (point < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (point >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (point >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
+  }
+}
+
+// Program output as text, invalid bytes replaced.
+std::string lossy_text(std::string_view bytes) {
+  if (platform::is_valid_utf8(bytes)) return std::string(bytes);
+  std::string text;
+  for (const char32_t point : decode_utf8(bytes)) append_utf8(text, point);
+  return text;
+}
+
+std::string_view trim(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(WHITE_SPACE);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(WHITE_SPACE) - start + 1);
+}
+
+std::string escape_xml(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      default:
+        escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
+// ---- Running a command to its end ----
+
+struct Finished {
+  int exit_code = 0;
+  std::string output;  // raw bytes
+  std::string error;   // raw bytes
+};
+
+// A finished command, or the text saying why it did not start or could not be waited for.
+using RunResult = std::variant<Finished, std::string>;
+
+void read_all(platform::PipeReader& pipe, std::string& into) {
+  char buffer[4096];
+  for (;;) {
+    std::size_t count = 0;
+    switch (pipe.read(buffer, sizeof buffer, count)) {
+      case platform::PipeReader::Read::Data:
+        into.append(buffer, count);
+        break;
+      case platform::PipeReader::Read::Interrupted:
+        break;
+      case platform::PipeReader::Read::End:
+      case platform::PipeReader::Read::Failed:
+        pipe.close();
+        return;
+    }
+  }
+}
+
+std::string start_failure_text(const fs::path& program) {
+  // A missing program is the common case (no cron installed, say); the platform's start leaves
+  // nothing better to go on, so it is told from the file itself. ENOENT and Windows'
+  // ERROR_FILE_NOT_FOUND are both 2.
+  if (!platform::exists(program)) return platform::system_error_text(ENOENT);
+  return platform::last_error_text();
+}
+
+RunResult run_to_end(const HiddenCommand& command) {
+  std::optional<platform::ChildProcess> child =
+      platform::ChildProcess::start(command.program, command.arguments, command.input);
+  if (!child) return start_failure_text(command.program);
+
+  // Both streams are drained while the child runs, so that a child that fills one pipe never waits
+  // for us while we wait for it.
+  Finished finished;
+  platform::PipeReader output = child->take_output();
+  platform::PipeReader error = child->take_error();
+  std::thread output_reader([&output, &finished] { read_all(output, finished.output); });
+  std::thread error_reader([&error, &finished] { read_all(error, finished.error); });
+
+  platform::ChildProcess::Status status = platform::ChildProcess::Status::Running;
+  while ((status = child->poll(finished.exit_code)) == platform::ChildProcess::Status::Running) {
+    std::this_thread::sleep_for(POLL_INTERVAL);
+  }
+  if (status == platform::ChildProcess::Status::Failed) {
+    // Ending the child closes its ends of the pipes, so both readers reach their end.
+    child->kill_and_wait();
+    output_reader.join();
+    error_reader.join();
+    return platform::last_error_text();
+  }
+  output_reader.join();
+  error_reader.join();
+  return finished;
+}
+
+TaskOutcome outcome_of(RunResult result) {
+  if (std::string* failure = std::get_if<std::string>(&result)) return std::move(*failure);
+  const Finished& finished = std::get<Finished>(result);
+  if (finished.exit_code == 0) return std::nullopt;
+  const std::string error = lossy_text(finished.error);
+  if (!trim(error).empty()) return std::string(trim(error));
+  return std::string(trim(lossy_text(finished.output)));
+}
+
+// ---- The definition file ----
+
+TaskOutcome write_file(const fs::path& path, std::string_view bytes) {
+#ifdef _WIN32
+  std::FILE* file = _wfopen(path.c_str(), L"wb");
+#else
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+#endif
+  if (file == nullptr) return std::generic_category().message(errno);
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int write_error = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) return std::generic_category().message(write_error);
+  if (!closed) return std::generic_category().message(errno);
+  return std::nullopt;
+}
+
+// ---- The crontab ----
+
+const std::string& crontab_marker() {
+  static const std::string marker = " # " + std::string(TASK_NAME);
+  return marker;
+}
+
+// The lines of a crontab, each without its line feed (a carriage return stays part of the line).
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+bool is_task_line(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos || line[first] == '#') return false;
+  return line.ends_with(crontab_marker());
+}
+
+// The current crontab: its exact bytes, the empty text when the user has none, or the failure text.
+std::variant<std::string, std::string> read_crontab(const fs::path& crontab) {
+  RunResult result = run_to_end(HiddenCommand{crontab, {"-l"}, std::nullopt});
+  if (std::string* failure = std::get_if<std::string>(&result)) {
+    return std::variant<std::string, std::string>(std::in_place_index<1>, std::move(*failure));
+  }
+  Finished& finished = std::get<Finished>(result);
+  if (finished.exit_code == 0) {
+    return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(finished.output));
+  }
+  // "no crontab for <user>", with a failing exit code, is how crontab says the table is empty.
+  if (finished.error.find("no crontab for") != std::string::npos ||
+      finished.output.find("no crontab for") != std::string::npos) {
+    return std::variant<std::string, std::string>(std::in_place_index<0>);
+  }
+  TaskOutcome failure = outcome_of(std::move(finished));
+  return std::variant<std::string, std::string>(std::in_place_index<1>, failure.value_or(std::string{}));
+}
+
+TaskOutcome write_crontab(const fs::path& crontab, std::string text) {
+  return outcome_of(run_to_end(HiddenCommand{crontab, {"-"}, std::move(text)}));
+}
+
+}  // namespace
+
+TaskOutcome run_hidden(const HiddenCommand& command) {
+  return outcome_of(run_to_end(command));
+}
+
+std::string task_definition(std::string_view executable) {
+  std::string xml;
+  xml += "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n";
+  xml += "<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n";
+  xml +=
+      "  <RegistrationInfo><Description>Vornacle: clears unused build output and dependency "
+      "folders.</Description></RegistrationInfo>\n";
+  xml += "  <Triggers>\n";
+  xml += "    <CalendarTrigger>\n";
+  xml += "      <StartBoundary>2026-01-01T" + std::string(RUN_TIME) + ":00</StartBoundary>\n";
+  xml += "      <Enabled>true</Enabled>\n";
+  xml += "      <ScheduleByDay><DaysInterval>1</DaysInterval></ScheduleByDay>\n";
+  xml += "    </CalendarTrigger>\n";
+  xml += "  </Triggers>\n";
+  xml +=
+      "  <Principals><Principal id=\"Author\"><LogonType>InteractiveToken</LogonType>"
+      "<RunLevel>LeastPrivilege</RunLevel></Principal></Principals>\n";
+  xml += "  <Settings>\n";
+  xml += "    <MultipleInstancesPolicy>IgnoreNew</MultipleInstancesPolicy>\n";
+  xml += "    <DisallowStartIfOnBatteries>false</DisallowStartIfOnBatteries>\n";
+  xml += "    <StopIfGoingOnBatteries>false</StopIfGoingOnBatteries>\n";
+  xml += "    <StartWhenAvailable>true</StartWhenAvailable>\n";
+  xml += "    <RunOnlyIfNetworkAvailable>false</RunOnlyIfNetworkAvailable>\n";
+  xml +=
+      "    <IdleSettings><StopOnIdleEnd>false</StopOnIdleEnd><RestartOnIdle>false</RestartOnIdle>"
+      "</IdleSettings>\n";
+  xml += "    <Enabled>true</Enabled>\n";
+  xml += "    <ExecutionTimeLimit>PT2H</ExecutionTimeLimit>\n";
+  xml += "    <Priority>7</Priority>\n";
+  xml += "  </Settings>\n";
+  xml += "  <Actions Context=\"Author\"><Exec><Command>" + escape_xml(executable) + "</Command><Arguments>" +
+         std::string(AUTO_CLEAN_ARGUMENT) + "</Arguments></Exec></Actions>\n";
+  xml += "</Task>\n";
+  return xml;
+}
+
+std::string utf16le_with_bom(std::string_view utf8) {
+  std::string bytes = "\xFF\xFE";
+  const auto unit = [&bytes](char32_t value) {
+    bytes.push_back(static_cast<char>(value & 0xFF));
+    bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
+  };
+  for (const char32_t point : decode_utf8(utf8)) {
+    if (point < 0x10000) {
+      unit(point);
+    } else {
+      const char32_t offset = point - 0x10000;
+      unit(0xD800 + (offset >> 10));
+      unit(0xDC00 + (offset & 0x3FF));
+    }
+  }
+  return bytes;
+}
+
+std::vector<std::string> schtasks_arguments(SchtasksAction action, const fs::path& definition_file) {
+  const std::string name(TASK_NAME);
+  switch (action) {
+    case SchtasksAction::Register:
+      return {"/Create", "/TN", name, "/F", "/XML", platform::path_text(definition_file)};
+    case SchtasksAction::Query:
+      return {"/Query", "/TN", name};
+    case SchtasksAction::Remove:
+      return {"/Delete", "/TN", name, "/F"};
+  }
+  return {};
+}
+
+TaskOutcome install_task_with_schtasks(const fs::path& schtasks, const fs::path& executable,
+                                       const fs::path& temporary_folder) {
+  if (executable.empty()) return std::string("Couldn't tell where this program is");
+  const std::string definition = utf16le_with_bom(task_definition(platform::path_text(executable)));
+  const fs::path file = temporary_folder / platform::path_from_text(TASK_FILE_NAME);
+  if (TaskOutcome failure = write_file(file, definition)) return failure;
+  TaskOutcome outcome =
+      run_hidden(HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Register, file), {}});
+  std::error_code ignored;
+  fs::remove(file, ignored);
+  return outcome;
+}
+
+bool task_exists_with_schtasks(const fs::path& schtasks) {
+  const RunResult result = run_to_end(HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Query), {}});
+  const Finished* finished = std::get_if<Finished>(&result);
+  return finished != nullptr && finished->exit_code == 0;
+}
+
+TaskOutcome remove_task_with_schtasks(const fs::path& schtasks) {
+  if (!task_exists_with_schtasks(schtasks)) return std::nullopt;
+  return run_hidden(HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Remove), {}});
+}
+
+std::optional<std::string> crontab_task_line(const fs::path& executable) {
+#ifdef _WIN32
+  const std::string path = platform::path_text(executable);
+#else
+  // The bytes as they are: the line must name this very file, even when its name is not UTF-8.
+  const std::string& path = executable.native();
+#endif
+  if (path.empty() || path.find_first_of("\n\r") != std::string::npos) return std::nullopt;
+
+  // Inside single quotes the shell takes every character literally except the quote itself, which
+  // is closed, escaped and reopened. cron turns an unescaped "%" into a line break before the shell
+  // sees the line, and drops the backslash of an escaped one.
+  std::string quoted = "'";
+  for (const char c : path) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else if (c == '%') {
+      quoted += "\\%";
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  quoted += "'";
+
+  const std::string_view time = RUN_TIME;
+  const std::size_t colon = time.find(':');
+  const auto field = [](std::string_view digits) {
+    const std::size_t first = digits.find_first_not_of('0');
+    return first == std::string_view::npos ? std::string("0") : std::string(digits.substr(first));
+  };
+  return field(time.substr(colon + 1)) + " " + field(time.substr(0, colon)) + " * * * " + quoted + " " +
+         std::string(AUTO_CLEAN_ARGUMENT) + crontab_marker();
+}
+
+bool crontab_has_task(std::string_view crontab) {
+  for (const std::string_view line : split_lines(crontab)) {
+    if (is_task_line(line)) return true;
+  }
+  return false;
+}
+
+std::string crontab_with_task(std::string_view crontab, std::optional<std::string_view> line) {
+  std::string result;
+  for (const std::string_view kept : split_lines(crontab)) {
+    if (is_task_line(kept)) continue;
+    result += kept;
+    result += '\n';
+  }
+  if (line) {
+    result += *line;
+    result += '\n';
+  }
+  return result;
+}
+
+TaskOutcome install_task_with_crontab(const fs::path& crontab, const fs::path& executable) {
+  const std::optional<std::string> line = crontab_task_line(executable);
+  if (!line) return std::string("Couldn't schedule this program: its path is empty or holds a line break");
+  std::variant<std::string, std::string> current = read_crontab(crontab);
+  if (current.index() == 1) return std::get<1>(std::move(current));
+  return write_crontab(crontab, crontab_with_task(std::get<0>(current), *line));
+}
+
+bool task_exists_with_crontab(const fs::path& crontab) {
+  const std::variant<std::string, std::string> current = read_crontab(crontab);
+  return current.index() == 0 && crontab_has_task(std::get<0>(current));
+}
+
+TaskOutcome remove_task_with_crontab(const fs::path& crontab) {
+  // As with the Task Scheduler, a table that cannot be read holds no task to remove.
+  std::variant<std::string, std::string> current = read_crontab(crontab);
+  if (current.index() == 1 || !crontab_has_task(std::get<0>(current))) return std::nullopt;
+  return write_crontab(crontab, crontab_with_task(std::get<0>(current), std::nullopt));
+}
+
+}  // namespace vornacle::autoclean

@@ -1,0 +1,84 @@
+#pragma once
+// The daily scheduled task that starts the unattended auto-clean.
+//
+// Windows: a Task Scheduler task registered from an XML definition with schtasks. Other systems have
+// no Task Scheduler; there the same contract is kept by one marked line in the user's crontab.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornacle::autoclean {
+
+inline constexpr std::string_view TASK_NAME = "Vornacle Auto-clean";
+// The time of day of the daily run, local time, "HH:MM".
+inline constexpr std::string_view RUN_TIME = "12:00";
+inline constexpr std::string_view AUTO_CLEAN_ARGUMENT = "--auto-clean";
+// Written to the temporary folder just before registering, deleted right after.
+inline constexpr std::string_view TASK_FILE_NAME = "vornacle-task.xml";
+
+// Nothing on success, otherwise a failure text to show. The text may be empty (a command that failed
+// without printing anything); it still means failure.
+using TaskOutcome = std::optional<std::string>;
+
+// A program with its arguments and, when it reads one, the text for its standard input.
+struct HiddenCommand {
+  std::filesystem::path program;
+  std::vector<std::string> arguments;
+  std::optional<std::string> input;
+};
+
+// Runs a command without a console window and waits for it with no time limit. Success for exit code
+// 0; otherwise its standard error, trimmed, or when that is empty its standard output, trimmed; the
+// system's error text when it could not start.
+[[nodiscard]] TaskOutcome run_hidden(const HiddenCommand& command);
+
+// Registers the daily run of `executable` with "--auto-clean", replacing an earlier registration.
+[[nodiscard]] TaskOutcome install_task(const std::filesystem::path& executable);
+// Whether the daily run is registered; false whenever that cannot be told.
+[[nodiscard]] bool task_exists();
+// Removes the daily run; succeeds at once when there is none.
+[[nodiscard]] TaskOutcome remove_task();
+
+// --- The Task Scheduler form (used on Windows; testable everywhere) ---
+
+// The task definition as UTF-8 text: 24 lines, each ending in a line feed. `executable` is the
+// program's path as text; its "&", "<" and ">" are escaped here.
+[[nodiscard]] std::string task_definition(std::string_view executable);
+// UTF-16 little-endian behind the byte-order mark FF FE. Invalid UTF-8 becomes U+FFFD.
+[[nodiscard]] std::string utf16le_with_bom(std::string_view utf8);
+
+enum class SchtasksAction { Register, Query, Remove };
+// The schtasks arguments of each action; `definition_file` is used by Register only.
+[[nodiscard]] std::vector<std::string> schtasks_arguments(SchtasksAction action,
+                                                          const std::filesystem::path& definition_file = {});
+
+// The three operations through the schtasks program at `schtasks`, with the definition file written
+// into `temporary_folder`.
+[[nodiscard]] TaskOutcome install_task_with_schtasks(const std::filesystem::path& schtasks,
+                                                     const std::filesystem::path& executable,
+                                                     const std::filesystem::path& temporary_folder);
+[[nodiscard]] bool task_exists_with_schtasks(const std::filesystem::path& schtasks);
+[[nodiscard]] TaskOutcome remove_task_with_schtasks(const std::filesystem::path& schtasks);
+
+// --- The crontab form (used elsewhere) ---
+
+// "0 12 * * * '<executable>' --auto-clean # Vornacle Auto-clean", the path quoted so that none of its
+// characters can change the command. None for a path that holds a line break, which no crontab line
+// can carry.
+[[nodiscard]] std::optional<std::string> crontab_task_line(const std::filesystem::path& executable);
+// Whether a crontab text holds the task's line (a line that is not a comment and ends with the
+// task's marker).
+[[nodiscard]] bool crontab_has_task(std::string_view crontab);
+// The crontab without the task's lines and, when `line` is given, with it appended. Every other line
+// stays as it was; only a missing line break at the very end is added, since cron needs it.
+[[nodiscard]] std::string crontab_with_task(std::string_view crontab, std::optional<std::string_view> line);
+
+// The three operations through the crontab program at `crontab`.
+[[nodiscard]] TaskOutcome install_task_with_crontab(const std::filesystem::path& crontab,
+                                                    const std::filesystem::path& executable);
+[[nodiscard]] bool task_exists_with_crontab(const std::filesystem::path& crontab);
+[[nodiscard]] TaskOutcome remove_task_with_crontab(const std::filesystem::path& crontab);
+
+}  // namespace vornacle::autoclean

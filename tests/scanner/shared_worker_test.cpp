@@ -1,0 +1,128 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "scanner/shared.h"
+#include "scanner/shared_home.h"
+
+namespace vornacle::scanner {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr std::uint64_t MIB = 1024 * 1024;
+
+struct WorkerRun {
+  std::vector<ScanItem> items;
+  std::string current;
+  bool done = false;
+};
+
+WorkerRun take(SharedScanState& state) {
+  const std::lock_guard lock(state.mutex);
+  return WorkerRun{std::move(state.state.items), state.state.current, state.state.done};
+}
+
+std::shared_ptr<SharedScanState> new_state() {
+  auto state = std::make_shared<SharedScanState>();
+  state->state.remaining = 1;
+  return state;
+}
+
+WorkerRun run_worker(bool cancelled) {
+  auto state = new_state();
+  run_shared_worker(state, std::make_shared<CancelFlag>(cancelled));
+  return take(*state);
+}
+
+std::vector<std::string> labels_of(const std::vector<ScanItem>& items) {
+  std::vector<std::string> labels;
+  for (const ScanItem& item : items) labels.push_back(item.label);
+  return labels;
+}
+
+// Every stage has something to find: two npm caches, an empty cache, an installer in each folder, a
+// Docker report and an emulator.
+class SharedWorker : public ::testing::Test {
+ protected:
+  SharedWorker() {
+    home.tree.file("home/.npm/_cacache/index", "x");
+    home.tree.file("local/npm-cache/a", "abc");
+    home.tree.folder("home/.cargo/registry");
+    home.tree.folder("home/.cache/pip/empty");
+    test::set_age(home.tree.file("downloads/old.msi", "12"), 30.0 * 86400);
+    home.tree.file("desktop/setup.exe", "1");
+    home.script("docker", "echo '{\"Type\":\"Build Cache\",\"Reclaimable\":\"2.5GB\"}'\n");
+    home.tree.sparse_file("home/.android/avd/Pixel.avd/disk", 60 * MIB);
+  }
+
+  test::SharedHome home;
+};
+
+TEST_F(SharedWorker, PushesCachesThenInstallersThenTools) {
+  const WorkerRun run = run_worker(false);
+  EXPECT_TRUE(run.done);
+  EXPECT_EQ(run.current, "");
+  EXPECT_THAT(labels_of(run.items), ElementsAre("_cacache", "npm-cache", "old.msi", "setup.exe",
+                                                "Docker build cache", "Pixel emulator"));
+  EXPECT_EQ(run.items[0].ecosystem, "npm cache");
+  EXPECT_EQ(run.items[0].bytes, 1U);
+  EXPECT_EQ(run.items[1].ecosystem, "npm cache");
+  EXPECT_EQ(run.items[1].bytes, 3U);
+  EXPECT_EQ(run.items[1].files, 1U);
+}
+
+TEST_F(SharedWorker, WithoutAProfileStillListsInstallersAndTools) {
+  test::ScopedEnv avd_home("ANDROID_AVD_HOME", home.tree.path("home/.android/avd").string());
+  test::ScopedEnv no_home("HOME");
+  const WorkerRun run = run_worker(false);
+  EXPECT_TRUE(run.done);
+  EXPECT_THAT(labels_of(run.items),
+              ElementsAre("old.msi", "setup.exe", "Docker build cache", "Pixel emulator"));
+}
+
+TEST_F(SharedWorker, CancelledBeforeItStartsListsOnlyInstallers) {
+  const WorkerRun run = run_worker(true);
+  EXPECT_TRUE(run.done);
+  EXPECT_THAT(labels_of(run.items), ElementsAre("old.msi", "setup.exe"));
+}
+
+TEST_F(SharedWorker, CancelledDuringTheCacheLoopStillListsInstallers) {
+  auto state = new_state();
+  auto cancel = std::make_shared<CancelFlag>(false);
+  std::thread worker;
+  {
+    // The worker takes the lock to report each cache before sizing it, so holding the lock keeps it
+    // inside the cache loop while the flag is set.
+    const std::lock_guard lock(state->mutex);
+    worker = std::thread(run_shared_worker, state, cancel);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel->store(true);
+  }
+  worker.join();
+  const WorkerRun run = take(*state);
+  EXPECT_TRUE(run.done);
+  EXPECT_THAT(labels_of(run.items), ElementsAre("old.msi", "setup.exe"));
+}
+
+TEST_F(SharedWorker, ListsDownloadsAndDesktopOnceWhenTheyAreOneFolder) {
+  test::ScopedEnv desktop("XDG_DESKTOP_DIR", home.tree.path("downloads").string());
+  EXPECT_THAT(labels_of(run_worker(true).items), ElementsAre("old.msi"));
+}
+
+TEST(SharedWorkerFinish, CountsItselfFinishedWithNothingToFind) {
+  test::SharedHome home;
+  auto state = new_state();
+  state->state.remaining = 2;
+  run_shared_worker(state, std::make_shared<CancelFlag>(false));
+  const std::lock_guard lock(state->mutex);
+  EXPECT_EQ(state->state.remaining, 1U);
+  EXPECT_FALSE(state->state.done);
+  EXPECT_THAT(state->state.items, IsEmpty());
+}
+
+}  // namespace
+}  // namespace vornacle::scanner
