@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/environment.h"
 #include "platform/folder_listing.h"
 #include "platform/known_folders.h"
 #include "platform/text.h"
@@ -41,17 +42,18 @@ constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
 // up from wherever the program happens to run.
 std::vector<fs::path> path_folders() {
   std::vector<fs::path> folders;
-  const char* value = std::getenv("PATH");
+  const std::optional<fs::path> value = platform::environment_path("PATH");
   if (!value) return folders;
-  std::string_view rest = value;
+  const platform::NativeString& list = value->native();
+  platform::NativeView rest = list;
   while (true) {
-    const std::size_t end = rest.find(PATH_LIST_SEPARATOR);
-    std::string entry(rest.substr(0, end));
+    const std::size_t end = rest.find(static_cast<platform::NativeChar>(PATH_LIST_SEPARATOR));
+    platform::NativeString entry(rest.substr(0, end));
 #ifdef _WIN32
-    std::erase(entry, '"');
+    std::erase(entry, L'"');
 #endif
-    if (!entry.empty()) folders.push_back(platform::path_from_text(entry));
-    if (end == std::string_view::npos) break;
+    if (!entry.empty()) folders.emplace_back(std::move(entry));
+    if (end == platform::NativeView::npos) break;
     rest.remove_prefix(end + 1);
   }
   return folders;

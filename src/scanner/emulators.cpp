@@ -6,7 +6,7 @@
 #include "platform/folder_listing.h"
 #include "platform/known_folders.h"
 #include "platform/text.h"
-#include "scanner/locations.h"
+#include "platform/environment.h"
 #include "scanner/sizes.h"
 
 namespace vornacle::scanner {
@@ -42,7 +42,7 @@ constexpr std::uint64_t EMULATOR_FLOOR = 50 * 1024 * 1024;
 }  // namespace
 
 void scan_emulators(const CancelFlag& cancel, std::vector<ScanItem>& out) {
-  std::optional<fs::path> avd_home = environment_path("ANDROID_AVD_HOME");
+  std::optional<fs::path> avd_home = platform::environment_path("ANDROID_AVD_HOME");
   if (!avd_home) {
     const std::optional<fs::path> profile = platform::known_folder(platform::KnownFolder::Profile);
     if (!profile) return;
@@ -75,7 +75,7 @@ void scan_emulators(const CancelFlag& cancel, std::vector<ScanItem>& out) {
 void scan_system_images(const CancelFlag& cancel, std::vector<ScanItem>& out) {
   std::optional<fs::path> sdk;
   for (const char* variable : {"ANDROID_HOME", "ANDROID_SDK_ROOT"}) {
-    std::optional<fs::path> candidate = environment_path(variable);
+    std::optional<fs::path> candidate = platform::environment_path(variable);
     if (candidate && platform::is_folder(*candidate)) {
       sdk = std::move(candidate);
       break;

@@ -8,7 +8,7 @@
 #include "platform/known_folders.h"
 #include "platform/links.h"
 #include "platform/text.h"
-#include "scanner/locations.h"
+#include "platform/environment.h"
 #include "scanner/versions.h"
 
 namespace vornacle::scanner {
@@ -47,7 +47,7 @@ constexpr std::string_view WHITE_SPACE = " \t\r\n\f\v";
 }
 
 void add_rustup(const CancelFlag& cancel, const fs::path& profile, std::vector<ScanItem>& out) {
-  const fs::path home = environment_path("RUSTUP_HOME").value_or(profile / ".rustup");
+  const fs::path home = platform::environment_path("RUSTUP_HOME").value_or(profile / ".rustup");
   const std::optional<std::string> settings = read_text(home / "settings.toml");
   const std::vector<std::string> kept = rustup_kept_toolchains(settings.value_or(std::string{}));
 
@@ -63,7 +63,7 @@ void add_rustup(const CancelFlag& cancel, const fs::path& profile, std::vector<S
 }
 
 void add_nvm(const CancelFlag& cancel, const fs::path& profile, std::vector<ScanItem>& out) {
-  const fs::path folder = environment_path("NVM_DIR").value_or(profile / ".nvm");
+  const fs::path folder = platform::environment_path("NVM_DIR").value_or(profile / ".nvm");
   std::vector<std::string> kept;
   if (const std::optional<std::string> alias = read_text(folder / "alias/default")) {
     kept.emplace_back(trim(*alias));
@@ -72,8 +72,8 @@ void add_nvm(const CancelFlag& cancel, const fs::path& profile, std::vector<Scan
 }
 
 void add_nvm_for_windows(const CancelFlag& cancel, const fs::path& roaming, std::vector<ScanItem>& out) {
-  const fs::path home = environment_path("NVM_HOME").value_or(roaming / "nvm");
-  std::optional<fs::path> symlink = environment_path("NVM_SYMLINK");
+  const fs::path home = platform::environment_path("NVM_HOME").value_or(roaming / "nvm");
+  std::optional<fs::path> symlink = platform::environment_path("NVM_SYMLINK");
 #ifdef _WIN32
   if (!symlink) symlink = fs::path(L"C:\\Program Files\\nodejs");
 #endif
@@ -174,12 +174,12 @@ void scan_toolchains(const CancelFlag& cancel, std::vector<ScanItem>& out) {
   add_rustup(cancel, *profile, out);
   add_nvm(cancel, *profile, out);
   if (roaming) add_nvm_for_windows(cancel, *roaming, out);
-  if (std::optional<fs::path> fnm = environment_path("FNM_DIR")) {
+  if (std::optional<fs::path> fnm = platform::environment_path("FNM_DIR")) {
     add_fnm(cancel, *fnm, out);
   } else if (roaming) {
     add_fnm(cancel, *roaming / "fnm", out);
   }
-  const fs::path pyenv_root = environment_path("PYENV_ROOT").value_or(*profile / ".pyenv");
+  const fs::path pyenv_root = platform::environment_path("PYENV_ROOT").value_or(*profile / ".pyenv");
   add_pyenv_base(cancel, pyenv_root / "pyenv-win", out);
   add_pyenv_base(cancel, pyenv_root, out);
 }

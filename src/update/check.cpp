@@ -6,7 +6,7 @@
 
 #include "platform/text.h"
 #include "update/crypto.h"
-#include "update/environment.h"
+#include "platform/environment.h"
 #include "update/fetch.h"
 #include "update/hex.h"
 #include "update/version.h"
@@ -68,7 +68,7 @@ std::string lower_ascii(std::string text) {
 }  // namespace
 
 std::string manifest_address() {
-  if (auto from_environment = environment_text("VORNACLE_UPDATE_URL");
+  if (auto from_environment = platform::environment_text("VORNACLE_UPDATE_URL");
       from_environment && !from_environment->empty()) {
     return *from_environment;
   }
