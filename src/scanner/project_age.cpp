@@ -1,0 +1,246 @@
+#include "scanner/project_age.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_io.h"
+#include "platform/folder_listing.h"
+#include "platform/text.h"
+#include "scanner/command.h"
+
+namespace vornacle::scanner {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The project folder and its seven nearest ancestors.
+constexpr int REPOSITORY_SEARCH_LEVELS = 8;
+// Only the end of the history is read, whatever its size: the newest line is all that counts.
+constexpr std::streamoff HISTORY_TAIL_BYTES = 4096;
+constexpr std::uint64_t GIT_STATUS_LIMIT_SECONDS = 5;
+constexpr std::int64_t SECONDS_PER_DAY = 86'400;
+
+constexpr bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The small files of git that name other places (".git" files, "gitdir") are a line each; anything
+// much larger is no such file.
+constexpr std::uint64_t POINTER_FILE_MAX_BYTES = 64 * 1024;
+
+// A file read whole as UTF-8 text; none when it is no regular file, cannot be read, or is no valid UTF-8.
+std::optional<std::string> read_text(const fs::path& path) {
+  auto text = platform::read_file(path, POINTER_FILE_MAX_BYTES);
+  if (!text || !platform::is_valid_utf8(*text)) return std::nullopt;
+  return text;
+}
+
+std::optional<std::uint64_t> parse_unsigned(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
+// The time field of one history line "old-id new-id name <e-mail> time zone<TAB>message".
+std::optional<std::uint64_t> history_line_time(std::string_view line) {
+  line = line.substr(0, line.find('\t'));
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    const std::size_t space = line.find(' ', start);
+    fields.push_back(
+        line.substr(start, space == std::string_view::npos ? std::string_view::npos : space - start));
+    if (space == std::string_view::npos) break;
+    start = space + 1;
+  }
+  if (fields.size() < 2) return std::nullopt;
+  return parse_unsigned(fields[fields.size() - 2]);
+}
+
+std::int64_t now_unix_seconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Git is handed the working tree's path: on POSIX as the very bytes of the name, so that a folder whose
+// name is not valid UTF-8 still names the right folder.
+std::string command_argument(const fs::path& path) {
+#ifdef _WIN32
+  return platform::path_text(path);
+#else
+  return path.native();
+#endif
+}
+
+}  // namespace
+
+std::optional<fs::path> find_repository(const fs::path& project) {
+  // A relative project folder has ancestors beyond its first component, and the search must see them.
+  std::error_code error;
+  fs::path folder = project.is_relative() ? fs::absolute(project, error) : project;
+  if (error) folder = project;
+  for (int level = 0; level < REPOSITORY_SEARCH_LEVELS; ++level) {
+    fs::path dot_git = folder / ".git";
+    if (platform::is_folder(dot_git)) return dot_git;
+    if (const auto text = read_text(dot_git)) {
+      const std::string_view content = trim(*text);
+      if (!content.starts_with("gitdir:")) return std::nullopt;
+      const std::string_view named = trim(content.substr(7));
+      if (named.empty()) return std::nullopt;
+      fs::path repository = platform::path_from_text(named);
+      if (repository.is_relative()) repository = folder / repository;
+      return repository;
+    }
+    fs::path parent = folder.parent_path();
+    if (parent.empty() || parent == folder) break;
+    folder = std::move(parent);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> history_age(const fs::path& repository) {
+  std::ifstream in(repository / "logs" / "HEAD", std::ios::binary);
+  if (!in) return std::nullopt;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  in.seekg(std::max<std::streamoff>(0, size - HISTORY_TAIL_BYTES), std::ios::beg);
+  if (!in) return std::nullopt;
+  std::string tail(static_cast<std::size_t>(std::min(size, HISTORY_TAIL_BYTES)), '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<std::size_t>(in.gcount()));
+  if (in.bad() || !platform::is_valid_utf8(tail)) return std::nullopt;
+
+  std::string_view rest = tail;
+  std::optional<std::string_view> newest;
+  while (!rest.empty()) {
+    const std::size_t end = rest.rfind('\n', rest.size() - 1);
+    std::string_view line = end == std::string_view::npos ? rest : rest.substr(end + 1);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!trim(line).empty()) {
+      newest = line;
+      break;
+    }
+  }
+  if (!newest) return std::nullopt;
+  const auto stamp = history_line_time(*newest);
+  if (!stamp) return std::nullopt;
+  const std::int64_t now = now_unix_seconds();
+  if (now <= 0 || static_cast<std::uint64_t>(now) <= *stamp) return 0;
+  return (static_cast<std::uint64_t>(now) - *stamp) / SECONDS_PER_DAY;
+}
+
+std::optional<std::uint64_t> entries_age(const fs::path& project, platform::NativeView left_out) {
+  platform::FolderListing listing(project);
+  if (!listing.is_open()) return std::nullopt;
+  std::optional<platform::FileTime> newest;
+  while (listing.next()) {
+    if (listing.name() == left_out) continue;
+    const auto facts = listing.facts();
+    if (!facts) continue;
+    if (!newest || facts->write_time > *newest) newest = facts->write_time;
+  }
+  if (!newest) return std::nullopt;
+  const platform::FileTime now = platform::now_ticks();
+  if (*newest >= now) return 0;
+  return static_cast<std::uint64_t>((now - *newest) / platform::TICKS_PER_DAY);
+}
+
+std::optional<fs::path> working_tree(const fs::path& repository) {
+  fs::path folder = repository.has_filename() ? repository : repository.parent_path();
+  if (folder.filename() == ".git") return folder.parent_path();
+  const auto text = read_text(folder / "gitdir");
+  if (!text) return std::nullopt;
+  fs::path tree = platform::path_from_text(trim(*text)).parent_path();
+  if (tree.empty()) return std::nullopt;
+  return tree;
+}
+
+bool git_reports_changes(const fs::path& git, const fs::path& repository) {
+  const auto tree = working_tree(repository);
+  if (!tree) return false;
+  // A repository's own configuration can name a file-system monitor program that git status would
+  // start; a scan must not run programs that a downloaded project brings along.
+  const auto result = run_command(git,
+                                  {"-c", "core.fsmonitor=false", "-C", command_argument(*tree), "status",
+                                   "--porcelain", "--untracked-files=no"},
+                                  GIT_STATUS_LIMIT_SECONDS);
+  return result && result->success && !trim(result->output).empty();
+}
+
+platform::NativeString path_key(const fs::path& path) {
+  using platform::NativeChar;
+  const auto is_separator = [](NativeChar c) {
+#ifdef _WIN32
+    return c == NativeChar('\\') || c == NativeChar('/');
+#else
+    return c == NativeChar('/');
+#endif
+  };
+  platform::NativeString key;
+  key.reserve(path.native().size());
+  for (NativeChar c : path.native()) {
+    if (is_separator(c)) {
+      if (!key.empty() && key.back() == fs::path::preferred_separator) continue;
+      c = fs::path::preferred_separator;
+    }
+    key.push_back(c);
+  }
+  if (key.size() > 1 && key.back() == fs::path::preferred_separator) key.pop_back();
+#ifdef _WIN32
+  if (key.size() >= 2 && key[1] == NativeChar(':') && key[0] >= NativeChar('A') &&
+      key[0] <= NativeChar('Z')) {
+    key[0] = static_cast<NativeChar>(key[0] - 'A' + 'a');
+  }
+#endif
+  return key;
+}
+
+std::optional<fs::path> ProjectProbe::repository(const fs::path& project) {
+  auto [entry, added] = repositories_.try_emplace(path_key(project));
+  if (added) entry->second = find_repository(project);
+  return entry->second;
+}
+
+ProjectAge ProjectProbe::age(const fs::path& project, const std::optional<fs::path>& repository,
+                             platform::NativeView left_out) {
+  if (repository) {
+    auto [entry, added] = history_ages_.try_emplace(path_key(*repository));
+    if (added) entry->second = history_age(*repository);
+    if (entry->second) return {entry->second, true};
+  }
+  return {entries_age(project, left_out), false};
+}
+
+bool ProjectProbe::has_uncommitted_changes(const fs::path& repository) {
+  auto [entry, added] = changes_.try_emplace(path_key(repository), false);
+  if (!added) return entry->second;
+  if (!git_looked_up_) {
+    git_looked_up_ = true;
+    ++git_lookups_;
+    git_ = find_tool("git");
+  }
+  if (!git_) return false;
+  ++git_runs_;
+  entry->second = git_reports_changes(*git_, repository);
+  return entry->second;
+}
+
+}  // namespace vornacle::scanner

@@ -1,0 +1,67 @@
+#pragma once
+// What the folder walk asks about the project around a recognised folder: its git repository, how long
+// it has been idle, and whether the repository has uncommitted changes. Git's own files are read
+// directly; only the change check runs git.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/native.h"
+
+namespace vornacle::scanner {
+
+// The repository (a ".git" folder, or the folder a ".git" file names) of the project folder or one of
+// its seven nearest ancestors. A ".git" file that names no repository ends the search.
+[[nodiscard]] std::optional<std::filesystem::path> find_repository(const std::filesystem::path& project);
+
+// Whole days since the newest line of the repository's HEAD history.
+[[nodiscard]] std::optional<std::uint64_t> history_age(const std::filesystem::path& repository);
+
+// Whole days since the newest entry of the project folder changed, leaving out the recognised folder.
+[[nodiscard]] std::optional<std::uint64_t> entries_age(const std::filesystem::path& project,
+                                                       platform::NativeView left_out);
+
+// The folder a repository's files belong to: the parent of a ".git" folder, or for a linked working
+// tree's repository the folder of the ".git" file its "gitdir" file names. None when it cannot be told.
+[[nodiscard]] std::optional<std::filesystem::path> working_tree(const std::filesystem::path& repository);
+
+struct ProjectAge {
+  std::optional<std::uint64_t> days;
+  bool from_history = false;
+};
+
+// The answers of one walk, each worked out at most once per walk. Belongs to one walk's thread.
+class ProjectProbe {
+ public:
+  [[nodiscard]] std::optional<std::filesystem::path> repository(const std::filesystem::path& project);
+  // The repository's history age when it gives one, else the age of the project's entries.
+  [[nodiscard]] ProjectAge age(const std::filesystem::path& project,
+                               const std::optional<std::filesystem::path>& repository,
+                               platform::NativeView left_out);
+  // Untracked files never count; a missing or failing git, or one slower than 5 s, means no changes.
+  [[nodiscard]] bool has_uncommitted_changes(const std::filesystem::path& repository);
+
+  // How often git was looked up and run by this probe.
+  [[nodiscard]] int git_lookups() const { return git_lookups_; }
+  [[nodiscard]] int git_runs() const { return git_runs_; }
+
+ private:
+  std::unordered_map<platform::NativeString, std::optional<std::filesystem::path>> repositories_;
+  std::unordered_map<platform::NativeString, std::optional<std::uint64_t>> history_ages_;
+  std::unordered_map<platform::NativeString, bool> changes_;
+  bool git_looked_up_ = false;
+  std::optional<std::filesystem::path> git_;
+  int git_lookups_ = 0;
+  int git_runs_ = 0;
+};
+
+// Checks whether the working tree of a repository has changes to tracked files with git.
+[[nodiscard]] bool git_reports_changes(const std::filesystem::path& git,
+                                       const std::filesystem::path& repository);
+
+// A key under which paths that are equal component by component meet: separators made one, runs of
+// them collapsed, a trailing one dropped, and a drive letter lower-cased.
+[[nodiscard]] platform::NativeString path_key(const std::filesystem::path& path);
+
+}  // namespace vornacle::scanner

@@ -1,0 +1,57 @@
+#include "scanner/sizes.h"
+
+#include <vector>
+
+#include "platform/folder_listing.h"
+#include "scanner/native_paths.h"
+
+namespace vornacle::scanner {
+
+namespace fs = std::filesystem;
+
+FolderSize folder_size(const fs::path& path, const CancelFlag& cancel) {
+  FolderSize size;
+  FolderStack stack;
+  stack.push(path.native());
+  platform::NativeString folder;
+  while (!stack.empty()) {
+    if (cancel.load(std::memory_order_relaxed)) break;
+    stack.pop_into(folder);
+    platform::FolderListing listing = open_listing(folder);
+    if (!listing.is_open()) continue;
+    while (listing.next()) {
+      switch (listing.kind()) {
+        case platform::EntryKind::Link:
+          // A link counts for nothing, so nothing is counted twice and no link leads in a circle.
+          break;
+        case platform::EntryKind::Folder:
+          stack.push_child(folder, listing.name());
+          break;
+        case platform::EntryKind::File:
+          if (const auto facts = listing.facts()) {
+            ++size.files;
+            size.bytes += facts->length;
+          }
+          break;
+      }
+    }
+  }
+  return size;
+}
+
+std::optional<std::uint64_t> folder_idle_days(const fs::path& path) {
+  platform::FolderListing listing(path);
+  if (!listing.is_open()) return std::nullopt;
+  std::optional<platform::FileTime> newest;
+  while (listing.next()) {
+    const auto facts = listing.facts();
+    if (!facts) continue;
+    if (!newest || facts->write_time > *newest) newest = facts->write_time;
+  }
+  if (!newest) return std::nullopt;
+  const platform::FileTime now = platform::now_ticks();
+  if (*newest >= now) return 0;
+  return static_cast<std::uint64_t>((now - *newest) / platform::TICKS_PER_DAY);
+}
+
+}  // namespace vornacle::scanner

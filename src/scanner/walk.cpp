@@ -1,0 +1,200 @@
+#include "scanner/walk.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "platform/folder_listing.h"
+#include "platform/text.h"
+#include "scanner/native_paths.h"
+#include "scanner/sizes.h"
+
+namespace vornacle::scanner {
+
+namespace fs = std::filesystem;
+using platform::NativeChar;
+using platform::NativeString;
+using platform::NativeView;
+
+namespace {
+
+// The scan's other roots, which this walk leaves to their own workers. A subfolder can only equal a
+// root whose last component is the subfolder's name, so the full comparison runs only on that match.
+class OtherRoots {
+ public:
+  explicit OtherRoots(const std::vector<fs::path>& roots) {
+    // With a single root there is nothing to leave out: a folder below it never equals it.
+    if (roots.size() < 2) return;
+    for (const auto& root : roots) {
+      const NativeString& native = root.native();
+      std::size_t end = native.size();
+      while (end > 0 && is_separator(native[end - 1])) --end;
+      std::size_t start = end;
+      while (start > 0 && !is_separator(native[start - 1])) --start;
+      entries_.push_back({native.substr(start, end - start), &root});
+    }
+  }
+
+  [[nodiscard]] bool holds(NativeView name, const NativeString& folder) const {
+    for (const auto& entry : entries_) {
+      if (entry.last == name && platform::same_path(fs::path(child_native(folder, name)), *entry.root))
+        return true;
+    }
+    return false;
+  }
+
+ private:
+  static bool is_separator(NativeChar c) {
+    return c == NativeChar('/') || c == fs::path::preferred_separator;
+  }
+
+  struct Entry {
+    NativeString last;
+    const fs::path* root;
+  };
+  std::vector<Entry> entries_;
+};
+
+// The listed folder's entry names, kept in one buffer that every folder of the walk reuses.
+class ListedNames {
+ public:
+  void clear() {
+    arena_.clear();
+    spans_.clear();
+    subfolders_.clear();
+  }
+  void add(NativeView name, bool subfolder) {
+    if (subfolder) subfolders_.push_back(spans_.size());
+    spans_.push_back({arena_.size(), name.size()});
+    arena_.append(name);
+  }
+  // Views into the buffer; valid until the next clear() or add().
+  void freeze() {
+    views_.clear();
+    for (const auto& span : spans_) views_.emplace_back(arena_.data() + span.offset, span.length);
+  }
+  [[nodiscard]] const std::vector<NativeView>& names() const { return views_; }
+  [[nodiscard]] const std::vector<std::size_t>& subfolders() const { return subfolders_; }
+
+ private:
+  struct Span {
+    std::size_t offset;
+    std::size_t length;
+  };
+  NativeString arena_;
+  std::vector<Span> spans_;
+  std::vector<std::size_t> subfolders_;
+  std::vector<NativeView> views_;
+};
+
+std::string fill(std::string_view pattern, std::string_view value) {
+  std::string text(pattern);
+  text.replace(text.find("{}"), 2, value);
+  return text;
+}
+
+void report_progress(SharedScanState& state, const NativeString& folder) {
+  std::string current = platform::to_text(folder);
+  std::lock_guard lock(state.mutex);
+  state.state.folders += FOLDERS_PER_PROGRESS;
+  state.state.current = std::move(current);
+}
+
+void report_item(SharedScanState& state, const CancelFlag& cancel, ProjectProbe& probe,
+                 const NativeString& project_folder, NativeView name, const ProjectRule& rule) {
+  fs::path path(child_native(project_folder, name));
+  const FolderSize size = folder_size(path, cancel);
+  if (size.bytes < SMALLEST_ITEM_BYTES) return;
+
+  const fs::path project(project_folder);
+  const auto repository = probe.repository(project);
+  const ProjectAge age = probe.age(project, repository, name);
+  ItemVerdict verdict = judge_item(rule, age);
+
+  ScanItem item;
+  item.idle_days = age.days;
+  item.path = std::move(path);
+  item.label = platform::to_text(name);
+  item.ecosystem = rule.ecosystem;
+  item.bytes = size.bytes;
+  item.files = size.files;
+  item.review = rule.review;
+  item.kind = rule.kind;
+  if (verdict.candidate) {
+    if (repository && probe.has_uncommitted_changes(*repository)) {
+      verdict.reason = UNCOMMITTED_REASON;
+      item.uncommitted = true;
+    } else {
+      item.suggested = true;
+    }
+  }
+  item.reason = std::move(verdict.reason);
+  push_item(state, std::move(item));
+}
+
+}  // namespace
+
+ItemVerdict judge_item(const ProjectRule& rule, const ProjectAge& age) {
+  const std::uint64_t days = age.days.value_or(0);
+  const std::string count = std::to_string(days);
+  if (rule.review) return {fill("Review: {} output; check before clearing", rule.ecosystem), false};
+  if (days > 29) {
+    return {std::string(age.from_history ? "No commits for " : "Project idle ") + count +
+                " days; regenerates on next build",
+            true};
+  }
+  if (days >= 7 && rule.kind == ItemKind::Cache) return {"Cache; rebuilt automatically", true};
+  if (age.from_history) return {fill("Active repo (last git activity {}d ago)", count), false};
+  return {fill("Active project (touched {}d ago)", count), false};
+}
+
+void walk_root(const fs::path& root, const std::vector<fs::path>& all_roots, SharedScanState& state,
+               const CancelFlag& cancel) {
+  const OtherRoots other_roots(all_roots);
+  ProjectProbe probe;
+  ListedNames listed;
+  FolderStack stack;
+  // The root is named by the user, and a link to a folder named so is walked as that folder: a
+  // trailing separator makes the system follow it. Links below the root are never followed.
+  if (platform::is_link(root) && platform::is_folder(root) && !is_drive_root(root)) {
+    NativeString followed = root.native();
+    followed.push_back(fs::path::preferred_separator);
+    stack.push(followed);
+  } else {
+    stack.push(root.native());
+  }
+  NativeString folder;
+  std::uint64_t folders = 0;
+  // Only the root can be a drive's root: every other folder has a name of its own.
+  bool in_drive_root = is_drive_root(root);
+
+  while (!stack.empty()) {
+    if (cancel.load(std::memory_order_relaxed)) return;
+    stack.pop_into(folder);
+
+    platform::FolderListing listing = open_listing(folder);
+    if (!listing.is_open()) {
+      in_drive_root = false;
+      continue;
+    }
+    listed.clear();
+    while (listing.next()) listed.add(listing.name(), listing.kind() == platform::EntryKind::Folder);
+    listed.freeze();
+
+    if (++folders % FOLDERS_PER_PROGRESS == 0) report_progress(state, folder);
+
+    const ListedFolder facts{folder, listed.names()};
+    for (const std::size_t index : listed.subfolders()) {
+      const NativeView name = listed.names()[index];
+      if (other_roots.holds(name, folder)) continue;
+      if (const ProjectRule* rule = match_rule(facts, name)) {
+        report_item(state, cancel, probe, folder, name, *rule);
+      } else if (!is_skipped_folder(name, in_drive_root)) {
+        stack.push_child(folder, name);
+      }
+    }
+    in_drive_root = false;
+  }
+}
+
+}  // namespace vornacle::scanner

@@ -1,0 +1,31 @@
+#pragma once
+// The folder walk of one root: finds the project folders the rules recognise, measures them and pushes
+// their items as soon as each is complete.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "scanner/project_age.h"
+#include "scanner/rules.h"
+#include "scanner/scan.h"
+
+namespace vornacle::scanner {
+
+// Recognised folders below this size are dropped silently.
+inline constexpr std::uint64_t SMALLEST_ITEM_BYTES = 1'048'576;
+// Progress is reported once per this many listed folders, so that the shared lock stays out of the walk.
+inline constexpr std::uint64_t FOLDERS_PER_PROGRESS = 256;
+
+void walk_root(const std::filesystem::path& root, const std::vector<std::filesystem::path>& all_roots,
+               SharedScanState& state, const CancelFlag& cancel);
+
+// Why an item is listed, and whether it may be pre-selected (before its repository's changes are asked).
+struct ItemVerdict {
+  std::string reason;
+  bool candidate = false;
+};
+[[nodiscard]] ItemVerdict judge_item(const ProjectRule& rule, const ProjectAge& age);
+
+inline constexpr std::string_view UNCOMMITTED_REASON = "Repo has uncommitted changes; left unselected";
+
+}  // namespace vornacle::scanner
