@@ -6,7 +6,6 @@
 #include "platform/known_folders.h"
 #include "platform/system_error.h"
 #include "scanner/command.h"
-#include "scanner/locations.h"
 
 namespace vornacle::autoclean {
 
