@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "scanner/clear.h"
+#include "scanner/item_fixtures.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {
@@ -15,20 +16,8 @@ namespace fs = std::filesystem;
 using test::ScopedEnv;
 using test::TempTree;
 
-ScanItem path_item(const fs::path& path, std::vector<fs::path> companions = {}) {
-  ScanItem item;
-  item.path = path;
-  item.label = path.filename().string();
-  item.action.form = ClearAction::Paths{std::move(companions)};
-  return item;
-}
-
-ScanItem command_item(std::vector<std::string> argv) {
-  ScanItem item;
-  item.kind = ItemKind::Docker;
-  item.action.form = ClearAction::Command{std::move(argv)};
-  return item;
-}
+using test_support::command_item;
+using test_support::path_item;
 
 ScanItem shell_item(const std::string& script) {
   return command_item({"/bin/sh", "-c", script});

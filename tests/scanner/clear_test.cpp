@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scanner/item_fixtures.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {
@@ -10,20 +11,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempTree;
 
-ScanItem path_item(const fs::path& path, std::vector<fs::path> companions = {}) {
-  ScanItem item;
-  item.path = path;
-  item.label = path.filename().string();
-  item.action.form = ClearAction::Paths{std::move(companions)};
-  return item;
-}
-
-ScanItem command_item(std::vector<std::string> argv) {
-  ScanItem item;
-  item.kind = ItemKind::Docker;
-  item.action.form = ClearAction::Command{std::move(argv)};
-  return item;
-}
+using test_support::command_item;
+using test_support::path_item;
 
 TEST(ClearItems, AnEmptyListGivesNothing) {
   EXPECT_TRUE(clear_items({}, true).empty());
