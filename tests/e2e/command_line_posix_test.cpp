@@ -345,12 +345,15 @@ TEST_F(CommandLine, ItemThatCannotBeClearedGivesExitOne) {
   EXPECT_FALSE(fs::exists(home.data_file("totals.json")));
 }
 
-TEST_F(CommandLine, LinkToAFolderPassesTheFolderCheck) {
+TEST_F(CommandLine, LinkToAFolderIsWalkedAndStaysAsTyped) {
+  // A root given through a link is walked (the link is followed for the root alone) and its items
+  // keep the path as typed.
   home.tree().link("to-app", home.path("code/app"));
   const Finished run = home.run({"scan", home.text("to-app"), "--json"});
-  EXPECT_EQ(run.exit_code, 0);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(parse_json(run.out).is_array());
+  EXPECT_EQ(paths_of(parse_json(run.out)),
+            (std::vector<std::string>{home.text("to-app/node_modules"), home.text("to-app/dist")}));
 }
 
 TEST_F(CommandLine, ProgressOnlyOnATerminalAndNeverWithJson) {

@@ -1,0 +1,51 @@
+// The shared kinds through the real binary: old toolchains, and a scan of every drive.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/home.h"
+
+namespace vornacle::test {
+namespace {
+
+using nlohmann::ordered_json;
+
+constexpr std::uint64_t MIB = 1 << 20;
+
+std::vector<std::string> paths_of(const std::string& json) {
+  const ordered_json array = ordered_json::parse(json, nullptr, false);
+  EXPECT_TRUE(array.is_array()) << json;
+  std::vector<std::string> paths;
+  if (!array.is_array()) return paths;
+  for (const auto& item : array) paths.push_back(item["path"].get<std::string>());
+  return paths;
+}
+
+TEST(SharedKinds, ToolchainsListOnlyVersionsNeitherDefaultNorNewest) {
+  Home home;
+  // pyenv under the profile, each version over the 20 MiB floor: 3.9 is older and unused, 3.11 is the
+  // default, 3.12 the newest.
+  for (const char* version : {"3.9.18", "3.11.7", "3.12.1"}) {
+    home.tree().sparse_file("home/.pyenv/versions/" + std::string(version) + "/lib/libpython.so", 21 * MIB);
+  }
+  home.tree().file("home/.pyenv/version", "3.11.7\n");
+  const Finished run = home.run({"scan", home.text("tmp"), "--kind", "toolchains", "--json"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(paths_of(run.out), (std::vector<std::string>{home.text("home/.pyenv/versions/3.9.18")}));
+}
+
+TEST(SharedKinds, NoFolderScansEveryDriveAndTheSharedLocations) {
+  // Without folders the walk covers every drive of the machine, so only the shared item that this
+  // test plants in the profile is certain to be there; the walk must still end and answer.
+  Home home;
+  home.tree().sparse_file("home/.npm/_cacache/content/blob", 3 * MIB);
+  const Finished run = home.run({"scan", "--kind", "caches", "--json"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<std::string> paths = paths_of(run.out);
+  EXPECT_NE(std::find(paths.begin(), paths.end(), home.text("home/.npm/_cacache")), paths.end()) << run.out;
+}
+
+}  // namespace
+}  // namespace vornacle::test
