@@ -1,0 +1,482 @@
+#include "gui/paint.h"
+
+#include <QPaintDevice>
+#include <QPainterPath>
+#include <QPen>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gui/image.h"
+#include "gui/text.h"
+
+namespace vornacle::gui {
+
+const QImage* PaintCache::find(std::uint64_t key) {
+  auto it = index.find(key);
+  if (it == index.end()) return nullptr;
+  entries.splice(entries.begin(), entries, it->second);
+  return &it->second->image;
+}
+
+const QImage& PaintCache::insert(std::uint64_t key, QImage image) {
+  ++misses;
+  entries.push_front({key, std::move(image)});
+  index[key] = entries.begin();
+  while (entries.size() > capacity) {
+    index.erase(entries.back().key);
+    entries.pop_back();
+  }
+  return entries.front().image;
+}
+
+namespace {
+
+QColor qcolour(const Hsla& c) {
+  const Rgba8 v = to_rgba8(c);
+  return {v.r, v.g, v.b, v.a};
+}
+
+QRectF qrect(const Rect& r) {
+  return {r.x, r.y, r.width, r.height};
+}
+
+struct Hasher {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  void add(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xff)) * 0x100000001b3ULL;
+  }
+  void add(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    add(static_cast<std::uint64_t>(bits));
+  }
+};
+
+// Radii scaled down together where neighbours would overlap, as CSS does.
+Corners<float> fit_radii(const Rect& r, Corners<float> c) {
+  float f = 1;
+  auto limit = [&f](float side, float a, float b) {
+    if (a + b > side && a + b > 0) f = std::min(f, side / (a + b));
+  };
+  limit(r.width, c.top_left, c.top_right);
+  limit(r.width, c.bottom_left, c.bottom_right);
+  limit(r.height, c.top_left, c.bottom_left);
+  limit(r.height, c.top_right, c.bottom_right);
+  return {std::max(0.0f, c.top_left * f), std::max(0.0f, c.top_right * f), std::max(0.0f, c.bottom_right * f),
+          std::max(0.0f, c.bottom_left * f)};
+}
+
+bool rounded(const Corners<float>& c) {
+  return c.top_left > 0 || c.top_right > 0 || c.bottom_right > 0 || c.bottom_left > 0;
+}
+
+QPainterPath rounded_path(const Rect& r, const Corners<float>& radii) {
+  QPainterPath path;
+  if (r.width <= 0 || r.height <= 0) return path;
+  const Corners<float> c = fit_radii(r, radii);
+  const qreal x = r.x, y = r.y, w = r.width, h = r.height;
+  path.moveTo(x + c.top_left, y);
+  path.lineTo(x + w - c.top_right, y);
+  if (c.top_right > 0) path.arcTo(x + w - 2 * c.top_right, y, 2 * c.top_right, 2 * c.top_right, 90, -90);
+  path.lineTo(x + w, y + h - c.bottom_right);
+  if (c.bottom_right > 0) {
+    path.arcTo(x + w - 2 * c.bottom_right, y + h - 2 * c.bottom_right, 2 * c.bottom_right, 2 * c.bottom_right,
+               0, -90);
+  }
+  path.lineTo(x + c.bottom_left, y + h);
+  if (c.bottom_left > 0)
+    path.arcTo(x, y + h - 2 * c.bottom_left, 2 * c.bottom_left, 2 * c.bottom_left, 270, -90);
+  path.lineTo(x, y + c.top_left);
+  if (c.top_left > 0) path.arcTo(x, y, 2 * c.top_left, 2 * c.top_left, 180, -90);
+  path.closeSubpath();
+  return path;
+}
+
+Corners<float> inner_radii(const Corners<float>& c, const Edges<float>& b) {
+  return {std::max(0.0f, c.top_left - std::max(b.top, b.left)),
+          std::max(0.0f, c.top_right - std::max(b.top, b.right)),
+          std::max(0.0f, c.bottom_right - std::max(b.bottom, b.right)),
+          std::max(0.0f, c.bottom_left - std::max(b.bottom, b.left))};
+}
+
+// Three box blurs approximate a Gaussian of deviation `sigma` (in device pixels).
+void box_blur(QImage& image, float sigma) {
+  if (sigma <= 0.0f) return;
+  const int passes = 3;
+  const float ideal = std::sqrt((12 * sigma * sigma / passes) + 1);
+  int wl = static_cast<int>(std::floor(ideal));
+  if (wl % 2 == 0) --wl;
+  const int wu = wl + 2;
+  const float mideal =
+      (12 * sigma * sigma - passes * wl * wl - 4 * passes * wl - 3 * passes) / (-4.0f * wl - 4);
+  const int m = static_cast<int>(std::round(mideal));
+  const int w = image.width(), h = image.height();
+  std::vector<std::uint32_t> tmp(static_cast<std::size_t>(std::max(w, h)));
+  auto blur_line = [&tmp](std::uint32_t* px, int n, int stride, int r) {
+    if (r <= 0) return;
+    std::uint32_t acc[4] = {0, 0, 0, 0};
+    auto at = [&](int i) -> std::uint32_t {
+      if (i < 0 || i >= n) return 0;
+      return px[static_cast<std::ptrdiff_t>(i) * stride];
+    };
+    for (int i = -r; i <= r; ++i) {
+      const std::uint32_t v = at(i);
+      for (int ch = 0; ch < 4; ++ch) acc[ch] += (v >> (8 * ch)) & 0xff;
+    }
+    const std::uint32_t div = static_cast<std::uint32_t>(2 * r + 1);
+    for (int i = 0; i < n; ++i) {
+      std::uint32_t out = 0;
+      for (int ch = 0; ch < 4; ++ch) out |= ((acc[ch] + div / 2) / div) << (8 * ch);
+      tmp[static_cast<std::size_t>(i)] = out;
+      const std::uint32_t add = at(i + r + 1), sub = at(i - r);
+      for (int ch = 0; ch < 4; ++ch) acc[ch] += ((add >> (8 * ch)) & 0xff) - ((sub >> (8 * ch)) & 0xff);
+    }
+    for (int i = 0; i < n; ++i)
+      px[static_cast<std::ptrdiff_t>(i) * stride] = tmp[static_cast<std::size_t>(i)];
+  };
+  auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+  const int stride = static_cast<int>(image.bytesPerLine() / 4);
+  for (int pass = 0; pass < passes; ++pass) {
+    const int r = ((pass < m ? wl : wu) - 1) / 2;
+    for (int y = 0; y < h; ++y) blur_line(bits + static_cast<std::ptrdiff_t>(y) * stride, w, 1, r);
+    for (int x = 0; x < w; ++x) blur_line(bits + x, h, stride, r);
+  }
+}
+
+qreal device_ratio(QPainter& p) {
+  return p.device() ? p.device()->devicePixelRatioF() : 1.0;
+}
+
+void paint_shadow(QPainter& p, const Rect& box, const Corners<float>& radii, const BoxShadow& s,
+                  PaintCache& cache) {
+  const Rect shape{box.x - s.spread + s.offset.x, box.y - s.spread + s.offset.y, box.width + 2 * s.spread,
+                   box.height + 2 * s.spread};
+  if (shape.width <= 0 || shape.height <= 0 || s.colour.a <= 0) return;
+  const Corners<float> r{
+      std::max(0.0f, radii.top_left + s.spread), std::max(0.0f, radii.top_right + s.spread),
+      std::max(0.0f, radii.bottom_right + s.spread), std::max(0.0f, radii.bottom_left + s.spread)};
+  const qreal dpr = device_ratio(p);
+  const float margin = std::ceil(s.blur * 1.5f) + 1;
+  Hasher key;
+  key.add(std::uint64_t{1});
+  for (float f : {shape.width, shape.height, r.top_left, r.top_right, r.bottom_right, r.bottom_left, s.blur,
+                  s.colour.h, s.colour.s, s.colour.l, s.colour.a, static_cast<float>(dpr)}) {
+    key.add(f);
+  }
+  const QImage* image = cache.find(key.h);
+  if (image == nullptr) {
+    const int w = static_cast<int>(std::ceil((shape.width + 2 * margin) * dpr));
+    const int h = static_cast<int>(std::ceil((shape.height + 2 * margin) * dpr));
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter ip(&img);
+      ip.setRenderHint(QPainter::Antialiasing);
+      ip.scale(dpr, dpr);
+      ip.fillPath(rounded_path({margin, margin, shape.width, shape.height}, r), qcolour(s.colour));
+    }
+    // A CSS blur radius b blurs like a Gaussian of deviation b / 2.
+    box_blur(img, static_cast<float>(s.blur / 2 * dpr));
+    img.setDevicePixelRatio(dpr);
+    image = &cache.insert(key.h, std::move(img));
+  }
+  p.drawImage(QPointF(shape.x - margin, shape.y - margin), *image);
+}
+
+void paint_border(QPainter& p, const Rect& b, const Corners<float>& radii, const Edges<float>& w,
+                  const Hsla& colour, BorderStyle style) {
+  if ((w.top <= 0 && w.right <= 0 && w.bottom <= 0 && w.left <= 0) || colour.a <= 0) return;
+  const QColor c = qcolour(colour);
+  if (style == BorderStyle::Dashed) {
+    auto side = [&](float width, QPointF a, QPointF z) {
+      if (width <= 0) return;
+      QPen pen(c, width);
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setDashPattern({3, 3});
+      p.setPen(pen);
+      p.drawLine(a, z);
+    };
+    side(w.top, {b.x, b.y + w.top / 2}, {b.right(), b.y + w.top / 2});
+    side(w.bottom, {b.x, b.bottom() - w.bottom / 2}, {b.right(), b.bottom() - w.bottom / 2});
+    side(w.left, {b.x + w.left / 2, b.y}, {b.x + w.left / 2, b.bottom()});
+    side(w.right, {b.right() - w.right / 2, b.y}, {b.right() - w.right / 2, b.bottom()});
+    p.setPen(Qt::NoPen);
+    return;
+  }
+  if (!rounded(radii)) {
+    p.fillRect(QRectF(b.x, b.y, b.width, w.top), c);
+    p.fillRect(QRectF(b.x, b.bottom() - w.bottom, b.width, w.bottom), c);
+    p.fillRect(QRectF(b.x, b.y + w.top, w.left, b.height - w.top - w.bottom), c);
+    p.fillRect(QRectF(b.right() - w.right, b.y + w.top, w.right, b.height - w.top - w.bottom), c);
+    return;
+  }
+  QPainterPath path = rounded_path(b, radii);
+  const Rect inner{b.x + w.left, b.y + w.top, b.width - w.left - w.right, b.height - w.top - w.bottom};
+  path.addPath(rounded_path(inner, inner_radii(fit_radii(b, radii), w)));
+  path.setFillRule(Qt::OddEvenFill);
+  p.fillPath(path, c);
+}
+
+QFont device_font(QPainter& p, const FontFace& face, float size) {
+  const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
+  if (dpi == 96 || dpi <= 0) return face.font;
+  QFont f = face.font;
+  f.setPointSizeF(size * 72.0 / dpi);
+  return f;
+}
+
+void paint_text(QPainter& p, const Node& n, const ResolvedText& look) {
+  const FontFace& face = font_face(n.text_style);
+  p.setFont(device_font(p, face, n.text_style.size));
+  p.setPen(qcolour(look.colour));
+  const float half_leading = (face.line_height - (face.ascent + face.descent)) / 2;
+  for (const TextLine& line : n.lines) {
+    const float baseline = n.bounds.y + line.y + half_leading + face.ascent;
+    const QString s = QString::fromStdString(line.text);
+    p.drawText(QPointF(n.bounds.x + line.x, baseline), s);
+    if (look.underline) {
+      const float y = std::round(baseline + static_cast<float>(face.metrics.underlinePos()));
+      p.fillRect(QRectF(n.bounds.x + line.x, y, line.width, 1), qcolour(look.colour));
+    }
+  }
+}
+
+void paint_image(QPainter& p, const Node& n, PaintCache& cache) {
+  if (!n.image || n.bounds.empty()) return;
+  const qreal dpr = device_ratio(p);
+  Hasher key;
+  key.add(std::uint64_t{2});
+  key.add(reinterpret_cast<std::uintptr_t>(n.image.get()));
+  key.add(n.bounds.width);
+  key.add(n.bounds.height);
+  key.add(static_cast<float>(dpr));
+  const QImage* scaled = cache.find(key.h);
+  if (scaled == nullptr) {
+    QImage img = n.image->image().scaled(static_cast<int>(std::round(n.bounds.width * dpr)),
+                                         static_cast<int>(std::round(n.bounds.height * dpr)),
+                                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    img.setDevicePixelRatio(dpr);
+    scaled = &cache.insert(key.h, std::move(img));
+  }
+  p.drawImage(QPointF(n.bounds.x, n.bounds.y), *scaled);
+}
+
+// The area a subtree may paint into, for sizing an offscreen group.
+Rect extent(const Node& n) {
+  Rect r = n.bounds;
+  for (const auto& s : n.box.shadows) {
+    const float m = std::ceil(s.blur * 1.5f) + 1 + std::max(0.0f, s.spread);
+    r = {std::min(r.x, n.bounds.x + s.offset.x - m), std::min(r.y, n.bounds.y + s.offset.y - m), 0, 0};
+    const float right = std::max(n.bounds.right(), n.bounds.right() + s.offset.x + m);
+    const float bottom = std::max(n.bounds.bottom(), n.bounds.bottom() + s.offset.y + m);
+    r.width = right - r.x;
+    r.height = bottom - r.y;
+  }
+  const bool clips = n.box.overflow_x != Overflow::Visible || n.box.overflow_y != Overflow::Visible;
+  if (clips) return r;
+  for (const auto& c : n.children) {
+    const Rect e = extent(*c);
+    if (e.empty()) continue;
+    const float x0 = std::min(r.x, e.x), y0 = std::min(r.y, e.y);
+    r = {x0, y0, std::max(r.right(), e.right()) - x0, std::max(r.bottom(), e.bottom()) - y0};
+  }
+  return r;
+}
+
+void paint_node(QPainter& p, const Node& n, PaintCache& cache, const ResolvedText& inherited,
+                const Rect& visible);
+
+// Draws `draw` into a transparent image over `area`, then composites it at `opacity`, masked by `mask`
+// when one is given (clipping with antialiased edges).
+template <class F>
+void with_layer(QPainter& p, const Rect& area, float opacity, const QPainterPath* mask, F&& draw) {
+  const qreal dpr = device_ratio(p);
+  QPaintDevice* device = p.device();
+  // Images measure in device pixels, widgets in logical ones.
+  const qreal scale = device->devType() == QInternal::Image ? 1.0 : dpr;
+  const QRectF whole(0, 0, device->width() * scale, device->height() * scale);
+  const QRect pixels = p.deviceTransform().mapRect(qrect(area)).intersected(whole).toAlignedRect();
+  if (pixels.isEmpty()) return;
+  QImage layer(pixels.width(), pixels.height(), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(dpr);
+  layer.setDotsPerMeterX(3780);
+  layer.setDotsPerMeterY(3780);
+  layer.fill(Qt::transparent);
+  {
+    QPainter lp(&layer);
+    lp.setRenderHints(p.renderHints());
+    lp.setPen(Qt::NoPen);
+    // Positions stay in window coordinates: the layer's origin is where it lands on the device.
+    lp.setWorldTransform(p.worldTransform() *
+                         QTransform::fromTranslate(-pixels.x() / dpr, -pixels.y() / dpr));
+    draw(lp);
+    if (mask != nullptr) {
+      // Everything outside the mask is erased; the mask's antialiased edge erases in part.
+      QPainterPath outside;
+      outside.addRect(lp.worldTransform()
+                          .inverted()
+                          .mapRect(QRectF(0, 0, pixels.width() / dpr, pixels.height() / dpr))
+                          .adjusted(-2, -2, 2, 2));
+      outside.addPath(*mask);
+      outside.setFillRule(Qt::OddEvenFill);
+      lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+      lp.fillPath(outside, Qt::black);
+    }
+  }
+  p.save();
+  p.resetTransform();
+  p.setOpacity(p.opacity() * opacity);
+  p.drawImage(QPointF(pixels.x() / dpr, pixels.y() / dpr), layer);
+  p.restore();
+}
+
+bool clips(const Node& n) {
+  return n.box.overflow_x != Overflow::Visible || n.box.overflow_y != Overflow::Visible;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+// The children of a clipping element with rounded inner corners. Everything but the four corner squares
+// is drawn straight through a rectangular clip; only the corners go through a small masked layer, so a
+// big panel costs no more than a square element.
+template <class F>
+void paint_rounded_clip(QPainter& p, const Rect& pad, const Corners<float>& inner, const Rect& visible,
+                        F&& children) {
+  const QPainterPath mask = rounded_path(pad, fit_radii(pad, inner));
+  const Corners<float> r = fit_radii(pad, inner);
+  const QRect box = qrect(pad).toAlignedRect();
+  auto square = [](float x, float y, float size) { return QRectF(x, y, size, size).toAlignedRect(); };
+  const QRect corners[4] = {
+      square(pad.x, pad.y, r.top_left),
+      square(pad.right() - r.top_right, pad.y, r.top_right),
+      square(pad.right() - r.bottom_right, pad.bottom() - r.bottom_right, r.bottom_right),
+      square(pad.x, pad.bottom() - r.bottom_left, r.bottom_left),
+  };
+  QRegion middle(box);
+  for (const QRect& c : corners) {
+    if (!c.isEmpty()) middle -= c;
+  }
+  p.save();
+  p.setClipRegion(middle, Qt::IntersectClip);
+  children(p, visible);
+  p.restore();
+  for (const QRect& c : corners) {
+    if (c.isEmpty()) continue;
+    const Rect area{static_cast<float>(c.x()), static_cast<float>(c.y()), static_cast<float>(c.width()),
+                    static_cast<float>(c.height())};
+    if (!overlaps(area, visible)) continue;
+    with_layer(p, area, 1.0f, &mask, [&](QPainter& lp) { children(lp, area.intersect(visible)); });
+  }
+}
+
+void paint_contents(QPainter& p, const Node& n, const BoxStyle& look, PaintCache& cache,
+                    const ResolvedText& text, const Rect& visible) {
+  const Corners<float> radii = fit_radii(n.bounds, look.radius);
+  for (auto it = look.shadows.rbegin(); it != look.shadows.rend(); ++it)
+    paint_shadow(p, n.bounds, radii, *it, cache);
+  if (look.background && look.background->a > 0) {
+    if (rounded(radii)) {
+      p.fillPath(rounded_path(n.bounds, radii), qcolour(*look.background));
+    } else {
+      p.fillRect(qrect(n.bounds), qcolour(*look.background));
+    }
+  }
+  paint_border(p, n.bounds, radii, n.box.border_widths, look.border_colour, look.border_style);
+  if (n.kind == NodeKind::Image) paint_image(p, n, cache);
+  if (n.children.empty()) return;
+
+  auto children = [&](QPainter& cp, const Rect& seen) {
+    for (const auto& c : n.children) paint_node(cp, *c, cache, text, seen);
+  };
+  if (!clips(n)) {
+    children(p, visible);
+    return;
+  }
+  const Rect pad = n.padding_box();
+  const Rect seen = visible.intersect(pad);
+  if (seen.empty()) return;
+  const Corners<float> inner = inner_radii(radii, n.box.border_widths);
+  if (rounded(inner)) {
+    paint_rounded_clip(p, pad, inner, seen, children);
+  } else {
+    p.save();
+    p.setClipRect(qrect(pad), Qt::IntersectClip);
+    children(p, seen);
+    p.restore();
+  }
+}
+
+// What an element may paint outside its own box: its shadows.
+Rect with_shadows(const Node& n) {
+  Rect r = n.bounds;
+  for (const auto& s : n.box.shadows) {
+    const float m = std::ceil(s.blur * 1.5f) + 1 + std::max(0.0f, s.spread);
+    const float x0 = std::min(r.x, n.bounds.x + s.offset.x - m),
+                y0 = std::min(r.y, n.bounds.y + s.offset.y - m);
+    const float x1 = std::max(r.right(), n.bounds.right() + s.offset.x + m);
+    const float y1 = std::max(r.bottom(), n.bounds.bottom() + s.offset.y + m);
+    r = {x0, y0, x1 - x0, y1 - y0};
+  }
+  return r;
+}
+
+void paint_node(QPainter& p, const Node& n, PaintCache& cache, const ResolvedText& inherited,
+                const Rect& visible) {
+  if (n.kind == NodeKind::Text) {
+    if (overlaps(n.bounds, visible)) paint_text(p, n, inherited);
+    return;
+  }
+  // Elements whose drawing stays inside their box (and shadows) are skipped where nothing of them shows;
+  // the children of other elements may lie anywhere.
+  if ((n.children.empty() || clips(n)) && !overlaps(with_shadows(n), visible)) return;
+  ResolvedText text = inherited;
+  text.apply(n.style.text);
+  const BoxStyle* look = &n.box;
+  BoxStyle hovered;
+  if (n.hovered && n.hover) {
+    Style s = n.style;
+    s.refine(*n.hover);
+    hovered = BoxStyle::from(s);
+    look = &hovered;
+    text.apply(n.hover->text);
+  }
+  if (look->opacity <= 0) return;
+  if (look->opacity < 1 && !n.children.empty()) {
+    // Children that overlap must not show through each other: the group is drawn whole, then faded.
+    const Rect area = extent(n).intersect(visible);
+    with_layer(p, area, look->opacity, nullptr,
+               [&](QPainter& lp) { paint_contents(lp, n, *look, cache, text, area); });
+    return;
+  }
+  const qreal old = p.opacity();
+  if (look->opacity < 1) p.setOpacity(old * look->opacity);
+  paint_contents(p, n, *look, cache, text, visible);
+  if (look->opacity < 1) p.setOpacity(old);
+}
+
+}  // namespace
+
+void paint_tree(QPainter& painter, const Node& root, PaintCache& cache) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.setPen(Qt::NoPen);
+  ResolvedText base;
+  // Everything the painter can reach, in window coordinates. Images measure in device pixels, widgets in
+  // logical ones.
+  QPaintDevice* device = painter.device();
+  const qreal dpr = device_ratio(painter);
+  const qreal scale = device != nullptr && device->devType() == QInternal::Image ? dpr : 1.0;
+  const QRectF logical(0, 0, device != nullptr ? device->width() / scale : 0,
+                       device != nullptr ? device->height() / scale : 0);
+  const QRectF window = painter.worldTransform().inverted().mapRect(logical);
+  paint_node(painter, root, cache, base,
+             {static_cast<float>(window.x()), static_cast<float>(window.y()),
+              static_cast<float>(window.width()), static_cast<float>(window.height())});
+}
+
+}  // namespace vornacle::gui

@@ -1,0 +1,43 @@
+#pragma once
+// Desktop services of the window: button prompts, the folder picker, the clipboard, opening a URL,
+// revealing a path in the file manager, and desktop notifications.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornacle::gui {
+
+class Window;
+
+enum class PromptLevel : std::uint8_t { Info, Warning, Critical };
+
+// Shows a modal prompt over `window` (or over no window when it is nullptr) and returns at once. The
+// answer comes later through `answer`: the index of the chosen button in the order given, or nothing
+// when the prompt was closed without a button.
+void prompt(Window* window, PromptLevel level, const std::string& message, const std::string& detail,
+            const std::vector<std::string>& buttons, std::function<void(std::optional<std::size_t>)> answer);
+
+// Asks for one or more folders (confirm button "Choose") and returns at once; `chosen` gets the folders,
+// or an empty list when the user cancelled. `start` is the folder shown first (optional).
+void pick_folders(Window* window, const std::filesystem::path& start,
+                  std::function<void(std::vector<std::filesystem::path>)> chosen);
+
+// Puts `text` on the clipboard.
+void write_clipboard(const std::string& text);
+[[nodiscard]] std::string read_clipboard();
+
+// Opens `url` with the system's handler; false when nothing took it.
+bool open_url(const std::string& url);
+
+// Shows `path` selected in the file manager (Explorer on Windows); where the file manager cannot select
+// items, opens the folder that holds it.
+void reveal_path(const std::filesystem::path& path);
+
+// Sends a desktop notification; safe to call from any thread; false when no notification service took
+// it. On Windows it is the tray icon's balloon.
+bool notify(const std::string& title, const std::string& body, const std::string& app_name);
+
+}  // namespace vornacle::gui

@@ -1,0 +1,185 @@
+// Pictures: the gallery page drawn through the whole stack and compared with the committed images, and
+// the OpenGL surface's drawing compared with the raster one where an OpenGL context can be made.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+
+#include "gui/gallery/page.h"
+#include "gui/window.h"
+
+namespace vornacle::gui {
+namespace {
+
+// The share of pixels whose colour differs by more than `threshold` in some channel.
+double differing(const QImage& a, const QImage& b, int threshold = 24) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  if (x.size() != y.size()) return 1.0;
+  long bad = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+    for (int col = 0; col < x.width(); ++col) {
+      const int d =
+          std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                    std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+      if (d > threshold) ++bad;
+    }
+  }
+  return static_cast<double>(bad) / (static_cast<double>(x.width()) * x.height());
+}
+
+TEST(Picture, GalleryMatchesTheCommittedImages) {
+  for (const bool dark : {false, true}) {
+    const char* name = dark ? "/gallery-dark.png" : "/gallery-light.png";
+    QImage expected(QString::fromUtf8(VORNACLE_GUI_TEST_DATA) + name);
+    ASSERT_FALSE(expected.isNull()) << name;
+    const QImage got = gallery::render_gallery(dark);
+    ASSERT_EQ(got.width(), 1200);
+    ASSERT_EQ(got.height(), 800);
+    const double share = differing(got, expected);
+    if (share > 0.002) got.save(QString::fromUtf8(VORNACLE_GUI_TEST_DATA) + name + ".actual.png");
+    EXPECT_LE(share, 0.002) << name
+                            << ": the drawing changed; the new picture is saved beside it as .actual.png";
+  }
+}
+
+TEST(Picture, PaletteColoursLandWhereTheyShould) {
+  const QImage light = gallery::render_gallery(false).convertToFormat(QImage::Format_ARGB32);
+  // The window background in the light palette, well away from any element.
+  EXPECT_EQ(light.pixelColor(1190, 790), QColor(0xef, 0xf1, 0xf5));
+  const QImage dark = gallery::render_gallery(true).convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(dark.pixelColor(1190, 790), QColor(0x1e, 0x1e, 0x2e));
+}
+
+TEST(Picture, TwiceThePixelDensityDrawsTheSameLayout) {
+  const QImage one = gallery::render_gallery(false, 1);
+  const QImage two = gallery::render_gallery(false, 2);
+  ASSERT_EQ(two.width(), 2400);
+  const QImage down = two.scaled(1200, 800, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  EXPECT_LE(differing(one, down, 64), 0.03);
+}
+
+TEST(Picture, TheOpenGlSurfaceDrawsTheRasterPicture) {
+  QOffscreenSurface surface;
+  surface.create();
+  QOpenGLContext context;
+  if (!context.create() || !context.makeCurrent(&surface))
+    GTEST_SKIP() << "no OpenGL context on this display";
+  gallery::Page page;
+  Window window({1200, 800});
+  window.set_render([&page](Window& w) { return page.render(w); });
+  page.list_scroll.scroll_to_item(2500);
+  window.layout_frame();
+  const QImage raster = window.render_image();
+  QOpenGLFramebufferObjectFormat format;
+  format.setSamples(4);
+  format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+  QOpenGLFramebufferObject fbo(1200, 800, format);
+  ASSERT_TRUE(fbo.bind());
+  {
+    QOpenGLPaintDevice device(1200, 800);
+    QPainter painter(&device);
+    painter.fillRect(QRect(0, 0, 1200, 800), Qt::transparent);
+    window.layout_frame();
+    window.paint(painter);
+  }
+  fbo.release();
+  const QImage gl = fbo.toImage();
+  EXPECT_LE(differing(raster, gl, 48), 0.02);
+}
+
+}  // namespace
+}  // namespace vornacle::gui
+
+#include "gui/layout.h"
+#include "gui/paint.h"
+
+namespace vornacle::gui {
+namespace {
+
+TEST(Picture, ShadowsAreBlurredOnceAndThenTakenFromTheCache) {
+  auto node =
+      div()
+          .size_full()
+          .child(div()
+                     .w(px(200))
+                     .h(px(120))
+                     .margin(px(40))
+                     .rounded(12)
+                     .bg(rgb(0x181825))
+                     .shadow({{black().alpha(0.1f), {0, 10}, 15, -3}, {black().alpha(0.1f), {0, 4}, 6, -4}}))
+          .into_node();
+  layout_tree(*node, {400, 300}, {});
+  PaintCache cache;
+  QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+  for (int frame = 0; frame < 3; ++frame) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paint_tree(painter, *node, cache);
+  }
+  EXPECT_EQ(cache.misses, 2u) << "one blur per shadow layer, for the first frame only";
+  // The shadow lies below the box, darker near it and fading out.
+  const QColor near = image.pixelColor(140, 163);
+  const QColor far = image.pixelColor(140, 178);
+  EXPECT_LT(near.lightness(), 255);
+  EXPECT_LT(near.lightness(), far.lightness());
+}
+
+TEST(Picture, GroupOpacityDrawsOverlappingChildrenAsOne) {
+  auto node =
+      div()
+          .size_full()
+          .bg(rgb(0xffffff))
+          .child(div()
+                     .w(px(100))
+                     .h(px(100))
+                     .relative()
+                     .opacity(0.5f)
+                     .child(div().absolute().left(px(0)).top(px(0)).w(px(60)).h(px(60)).bg(rgb(0x000000)))
+                     .child(div().absolute().left(px(30)).top(px(30)).w(px(60)).h(px(60)).bg(rgb(0x000000))))
+          .into_node();
+  layout_tree(*node, {200, 200}, {});
+  PaintCache cache;
+  QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  paint_tree(painter, *node, cache);
+  painter.end();
+  // Where the two squares overlap the grey is the same as where only one lies.
+  EXPECT_EQ(image.pixelColor(45, 45), image.pixelColor(10, 10));
+  EXPECT_NEAR(image.pixelColor(10, 10).red(), 128, 2);
+}
+
+TEST(Picture, RoundedClippingHasAntialiasedEdges) {
+  auto node = div()
+                  .size_full()
+                  .bg(rgb(0xffffff))
+                  .child(div().w(px(100)).h(px(100)).rounded(30).overflow_hidden().child(
+                      div().w(px(100)).h(px(100)).flex_shrink_0().bg(rgb(0x000000))))
+                  .into_node();
+  layout_tree(*node, {100, 100}, {});
+  PaintCache cache;
+  QImage image(100, 100, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  paint_tree(painter, *node, cache);
+  painter.end();
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(255, 255, 255)) << "the corner is cut away";
+  EXPECT_EQ(image.pixelColor(50, 50), QColor(0, 0, 0));
+  // Along the curve some pixels are partly covered.
+  int partial = 0;
+  for (int i = 0; i < 30; ++i) {
+    const int v = image.pixelColor(i, i).red();
+    if (v > 10 && v < 245) ++partial;
+  }
+  EXPECT_GE(partial, 1);
+}
+
+}  // namespace
+}  // namespace vornacle::gui

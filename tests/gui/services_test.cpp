@@ -1,0 +1,137 @@
+// Desktop services that run headless on every platform: prompts answered programmatically, the
+// clipboard, the tray (absent without a tray host) and its menu, and the embedded assets.
+#include "gui/services.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+
+#include "gui/app.h"
+#include "gui/image.h"
+#include "gui/tray.h"
+
+namespace vornacle::gui {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class F>
+bool spin_until(F done, std::chrono::milliseconds limit = 5000ms) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  poll.start(1);
+  QTimer::singleShot(static_cast<int>(limit.count()), &loop, &QEventLoop::quit);
+  if (!done()) loop.exec();
+  return done();
+}
+
+template <class T>
+T* find_top_level() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible()) return t;
+  }
+  return nullptr;
+}
+
+TEST(Prompt, AnswersWithTheIndexOfTheButtonInTheOrderGiven) {
+  std::optional<std::optional<std::size_t>> answer;
+  prompt(nullptr, PromptLevel::Warning, "Clear 3 items?", "2.10 GB will be moved to the Recycle Bin.",
+         {"Clear", "Cancel"}, [&](std::optional<std::size_t> a) { answer = a; });
+  EXPECT_FALSE(answer) << "the prompt returns at once";
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr; }));
+  EXPECT_EQ(box->text(), QString("Clear 3 items?"));
+  EXPECT_EQ(box->informativeText(), QString("2.10 GB will be moved to the Recycle Bin."));
+  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+  const auto buttons = box->buttons();
+  ASSERT_EQ(buttons.size(), 2);
+  QAbstractButton* cancel = nullptr;
+  for (QAbstractButton* b : buttons) {
+    if (b->text() == "Cancel") cancel = b;
+  }
+  ASSERT_NE(cancel, nullptr);
+  cancel->click();
+  ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, std::optional<std::size_t>(1));
+
+  // Closed without a button: no index.
+  answer.reset();
+  prompt(nullptr, PromptLevel::Warning, "Run auto-clean now?", "", {"Run now", "Cancel"},
+         [&](std::optional<std::size_t> a) { answer = a; });
+  ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr; }));
+  box->done(QDialog::Rejected);
+  ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, std::nullopt);
+}
+
+TEST(Clipboard, HoldsTheTextWritten) {
+  write_clipboard("https://vornacle.example/freed/2.3-gb");
+  EXPECT_EQ(read_clipboard(), "https://vornacle.example/freed/2.3-gb");
+}
+
+TEST(Tray, IsAbsentWithoutATrayHost) {
+  EXPECT_FALSE(TrayIcon::available());
+  const auto pixels = decode_png_rgba(embedded_asset("tray.png"));
+  ASSERT_TRUE(pixels);
+  EXPECT_EQ(TrayIcon::create(*pixels, "Vornacle", std::make_unique<TrayMenu>()), nullptr);
+  EXPECT_EQ(TrayIcon::current(), nullptr);
+}
+
+TEST(Tray, MenuItemsQueueTheirEventsAndCheckItemsFlip) {
+  TrayMenu menu;
+  const TrayItemId open = menu.add_item("Open Vornacle");
+  const TrayItemId scan = menu.add_item("Scan all drives");
+  const TrayItemId status = menu.add_item("Checking free space…", false);
+  const TrayItemId warn = menu.add_check_item("Warn when a drive is almost full", true);
+  menu.add_separator();
+  const TrayItemId quit = menu.add_item("Quit Vornacle");
+  EXPECT_EQ(menu.size(), 6u);
+  EXPECT_FALSE(menu.enabled(status));
+  menu.set_text(status, "C: 91% full");
+  EXPECT_EQ(menu.text(status), "C: 91% full");
+
+  menu.trigger(scan);
+  menu.trigger(status);  // disabled: no event
+  menu.trigger(warn);
+  menu.trigger(open);
+  const auto events = menu.take_events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].id, scan);
+  EXPECT_EQ(events[1].id, warn);
+  EXPECT_EQ(events[2].id, open);
+  EXPECT_FALSE(menu.checked(warn)) << "the menu flips the check mark itself";
+  EXPECT_TRUE(menu.take_events().empty());
+  menu.trigger(quit);
+  EXPECT_EQ(menu.take_events().at(0).id, quit);
+}
+
+TEST(Assets, AreEmbeddedAndDecode) {
+  const auto logo = Image::from_png(embedded_asset("logo.png"));
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->width(), 512);
+  EXPECT_EQ(logo->height(), 512);
+  const auto tray = decode_png_rgba(embedded_asset("tray.png"));
+  ASSERT_TRUE(tray);
+  EXPECT_EQ(tray->width, 64);
+  EXPECT_EQ(tray->bytes.size(), 64u * 64u * 4u);
+  for (const char* font : {"fonts/Geist-Regular.ttf", "fonts/Geist-Medium.ttf", "fonts/Geist-SemiBold.ttf",
+                           "fonts/GeistMono-Regular.ttf", "fonts/GeistMono-Medium.ttf",
+                           "fonts/IBMPlexSerif-Regular.ttf", "fonts/IBMPlexSerif-Medium.ttf"}) {
+    EXPECT_GT(embedded_asset(font).size(), 50000u) << font;
+  }
+  EXPECT_TRUE(embedded_asset("missing.png").empty());
+  EXPECT_EQ(Image::from_png(std::span<const std::byte>()), nullptr);
+}
+
+}  // namespace
+}  // namespace vornacle::gui
