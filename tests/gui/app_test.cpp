@@ -15,24 +15,14 @@
 #include <chrono>
 #include <thread>
 
+#include "event_loop.h"
+
 namespace vornacle::gui {
 namespace {
 
-using namespace std::chrono_literals;
+using test_support::spin_until;
 
-// Runs the event loop until `done` holds, for at most `limit` (a guard against a hang, not a timing).
-template <class F>
-bool spin_until(F done, std::chrono::milliseconds limit = 5000ms) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(static_cast<int>(limit.count()), &loop, &QEventLoop::quit);
-  if (!done()) loop.exec();
-  return done();
-}
+using namespace std::chrono_literals;
 
 class AppTest : public testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "event_loop.h"
 #include "gui/app.h"
 #include "gui/image.h"
 #include "gui/tray.h"
@@ -20,28 +21,10 @@
 namespace vornacle::gui {
 namespace {
 
+using test_support::find_top_level;
+using test_support::spin_until;
+
 using namespace std::chrono_literals;
-
-template <class F>
-bool spin_until(F done, std::chrono::milliseconds limit = 5000ms) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(static_cast<int>(limit.count()), &loop, &QEventLoop::quit);
-  if (!done()) loop.exec();
-  return done();
-}
-
-template <class T>
-T* find_top_level() {
-  for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (auto* t = qobject_cast<T*>(w); t != nullptr && t->isVisible()) return t;
-  }
-  return nullptr;
-}
 
 TEST(Prompt, AnswersWithTheIndexOfTheButtonInTheOrderGiven) {
   std::optional<std::optional<std::size_t>> answer;

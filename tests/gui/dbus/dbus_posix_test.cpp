@@ -11,6 +11,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../event_loop.h"
 #include "fake_desktop.h"
 #include "gui/app.h"
 #include "gui/services.h"
@@ -18,20 +19,9 @@
 namespace vornacle::gui {
 namespace {
 
-using namespace std::chrono_literals;
+using test_support::spin_until;
 
-template <class F>
-bool spin_until(F done, std::chrono::milliseconds limit = 5000ms) {
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  poll.start(1);
-  QTimer::singleShot(static_cast<int>(limit.count()), &loop, &QEventLoop::quit);
-  if (!done()) loop.exec();
-  return done();
-}
+using namespace std::chrono_literals;
 
 class DesktopBus : public testing::Test {
  protected:
