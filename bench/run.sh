@@ -1,9 +1,14 @@
 #!/bin/sh
-# Benchmarks the folder walk of the scan engine against the minimal single-thread walker:
-# wall time on the large tree, instructions on the small tree, peak memory on the large tree.
+# Benchmarks the scan engine and the real binary against the minimal single-thread walker, and
+# permanent clearing against rm -rf; ends with the goals and whether each was met.
+#   wall time on the large tree (scan_bench, and `vornacle scan --json` end to end),
+#   user-space instructions on the small tree, peak memory on the large tree,
+#   `vornacle clean --yes --permanent` against rm -rf of the same folders on two copies of a tree.
 # "scan_bench-no-git" runs without git on the search path, which shows the walk without the
 # uncommitted-change checks (git runs once per idle repository).
 #   bench/run.sh            (trees under /tmp/vb, build under build-bench; nothing of this runs in CI)
+# VORNACLE_BENCH_RUNS (5) rounds of the wall-time run, VORNACLE_BENCH_CLEAN_FILES (50000) files in
+# each copy of the clearing tree, VORNACLE_BENCH_CLEAN_ROUNDS (5) rounds of the clearing run.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,6 +17,8 @@ kit=${VORNACLE_BENCH_KIT:-/work/shared/bench}
 trees=${VORNACLE_BENCH_TREES:-/tmp/vb}
 build=${VORNACLE_BENCH_BUILD:-$source_dir/build-bench}
 runs=${VORNACLE_BENCH_RUNS:-5}
+clean_files=${VORNACLE_BENCH_CLEAN_FILES:-50000}
+clean_rounds=${VORNACLE_BENCH_CLEAN_ROUNDS:-5}
 
 echo "== free space under $(dirname "$trees")"
 df -h "$(dirname "$trees")"
@@ -24,28 +31,46 @@ for scale in small large; do
   fi
 done
 
-echo "== building limit and scan_bench (Release, -O2)"
+echo "== building limit, scan_bench and vornacle (Release, -O2)"
 mkdir -p "$build"
 g++ -O2 -std=c++17 -pthread -o "$build/limit" "$kit/limit.cpp"
-cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DVORNACLE_TESTS=OFF >/dev/null
-cmake --build "$build" --target scan_bench
+cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVORNACLE_TESTS=OFF >/dev/null
+cmake --build "$build" --target scan_bench vornacle
 bench="$build/bench/scan_bench"
+vornacle="$build/src/main/vornacle"
 "$bench" "$trees/small"
+
+# The binary reads its settings and writes its totals under the home folder: never the real one.
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+  XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state"
 
 echo "== wall time, large tree"
 python3 "$kit/bench.py" "$trees/large" --limit "$build/limit" --runs "$runs" --only limit-1t \
   --cmd "scan_bench=$bench {tree}" --cmd "scan_bench-no-git=env PATH=/nonexistent $bench {tree}" \
+  --cmd "vornacle scan --json=$vornacle scan {tree} --json >/dev/null" \
   --json "$build/large.json"
 
 echo "== instructions, small tree"
 python3 "$kit/bench.py" "$trees/small" --limit "$build/limit" --runs 3 --only limit-1t --instr \
   --cmd "scan_bench=$bench {tree}" --cmd "scan_bench-no-git=env PATH=/nonexistent $bench {tree}" \
+  --cmd "vornacle scan --json=$vornacle scan {tree} --json >/dev/null" \
   --json "$build/small.json"
 
 echo "== peak memory, large tree"
 if [ ! -x /usr/bin/time ]; then apt-get install -y time >/dev/null; fi
 /usr/bin/time -v "$bench" "$trees/large" 2>"$build/time.txt"
 grep -E "Maximum resident set size|Elapsed" "$build/time.txt"
+/usr/bin/time -v "$vornacle" scan "$trees/large" --json 2>"$build/time-vornacle.txt" >/dev/null
+grep -E "Maximum resident set size" "$build/time-vornacle.txt" | sed 's/^/vornacle: /'
 /usr/bin/time -v "$build/limit" -q "$trees/large" 2>"$build/time-limit.txt"
 grep -E "Maximum resident set size" "$build/time-limit.txt" | sed 's/^/limit: /'
+
+echo "== permanent clearing against rm -rf, two copies of a $clean_files-file tree"
+python3 "$here/clean_bench.py" "$vornacle" "$kit" "$trees" --files "$clean_files" --rounds "$clean_rounds" \
+  --json "$build/clean.json"
+
+echo "== goals"
+python3 "$here/goals.py" "$build"

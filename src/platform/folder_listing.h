@@ -2,8 +2,9 @@
 // Listing one folder with the facts the listing itself gives. This is the hot path of every scan:
 // names are handed out as views into the listing's own buffer, and nothing is resolved per entry.
 //
-// POSIX: openat + fdopendir/getdents; the kind comes from d_type (lstat only when d_type is unknown);
-// length and write time come from fstatat(dirfd, name, AT_SYMLINK_NOFOLLOW), only when asked for.
+// POSIX (Linux): open + getdents64 into a buffer that the thread's later listings reuse; the kind comes
+// from d_type (lstat only when d_type is unknown); length and write time come from
+// fstatat(dirfd, name, AT_SYMLINK_NOFOLLOW), only when asked for.
 // Windows: FindFirstFileExW with FindExInfoBasic and FIND_FIRST_EX_LARGE_FETCH; length, attributes,
 // reparse tag and times all come with the listing.
 #include <cstdint>
@@ -29,6 +30,9 @@ class FolderListing {
  public:
   // Opens the folder; is_open() tells whether that worked. A link given as the folder is not entered.
   explicit FolderListing(const std::filesystem::path& folder);
+  // The same for a folder given in its native form, for walks that keep their paths as native strings
+  // (building a path object splits it into components, which costs more than listing a small folder).
+  explicit FolderListing(const NativeString& folder);
   ~FolderListing();
   FolderListing(FolderListing&&) noexcept;
   FolderListing& operator=(FolderListing&&) noexcept;

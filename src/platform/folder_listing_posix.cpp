@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/folder_listing.h"
 
@@ -27,11 +29,43 @@ bool is_dot_or_dot_dot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// Room for several hundred entries of usual name lengths, as much as readdir's own buffer holds.
+constexpr std::size_t LISTING_BUFFER_BYTES = 32 * 1024;
+
+// The buffers of closed listings, kept for the next listings on the same thread. Allocating one per
+// listed folder, as opendir does, costs more than listing a small folder. Several listings can be open
+// at once on one thread (a walk lists a folder while it measures one of its subfolders), so each open
+// listing holds a buffer of its own and gives it back when it closes.
+class ListingBuffers {
+ public:
+  std::unique_ptr<char[]> take() {
+    if (spare_.empty()) return std::make_unique_for_overwrite<char[]>(LISTING_BUFFER_BYTES);
+    std::unique_ptr<char[]> buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
+  }
+
+  void give_back(std::unique_ptr<char[]> buffer) {
+    // Nesting deeper than this is rare; the extra buffers are simply freed.
+    if (spare_.size() < MAX_SPARE) spare_.push_back(std::move(buffer));
+  }
+
+ private:
+  static constexpr std::size_t MAX_SPARE = 4;
+  std::vector<std::unique_ptr<char[]>> spare_;
+};
+
+thread_local ListingBuffers listing_buffers;
+
 }  // namespace
 
 struct FolderListing::Impl {
-  DIR* dir = nullptr;
   int fd = -1;
+  // getdents64 fills the buffer with records one after the other; `offset` is the next record's start.
+  std::unique_ptr<char[]> buffer;
+  std::size_t filled = 0;
+  std::size_t offset = 0;
+  bool ended = false;
   const char* name = nullptr;
   std::size_t name_length = 0;
   EntryKind kind = EntryKind::File;
@@ -40,23 +74,39 @@ struct FolderListing::Impl {
   struct stat entry_stat {};
 
   ~Impl() {
-    if (dir) closedir(dir);  // also closes fd
+    if (fd >= 0) close(fd);
+    if (buffer) listing_buffers.give_back(std::move(buffer));
+  }
+
+  // Reads the next batch of records; false at the end of the folder or when reading it fails.
+  bool refill() {
+    if (ended) return false;
+    ssize_t count;
+    do {
+      count = getdents64(fd, buffer.get(), LISTING_BUFFER_BYTES);
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0) {
+      // The end, or a read error: both end the listing.
+      ended = true;
+      return false;
+    }
+    filled = static_cast<std::size_t>(count);
+    offset = 0;
+    return true;
   }
 };
 
-FolderListing::FolderListing(const std::filesystem::path& folder) : impl_(std::make_unique<Impl>()) {
+FolderListing::FolderListing(const std::filesystem::path& folder) : FolderListing(folder.native()) {}
+
+FolderListing::FolderListing(const NativeString& folder) : impl_(std::make_unique<Impl>()) {
   // O_NOFOLLOW refuses a link given as the folder itself, so a listing never enters a link.
   int fd;
   do {
     fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return;
-  impl_->dir = fdopendir(fd);
-  if (!impl_->dir) {
-    close(fd);
-    return;
-  }
   impl_->fd = fd;
+  impl_->buffer = listing_buffers.take();
 }
 
 FolderListing::~FolderListing() = default;
@@ -64,21 +114,22 @@ FolderListing::FolderListing(FolderListing&&) noexcept = default;
 FolderListing& FolderListing::operator=(FolderListing&&) noexcept = default;
 
 bool FolderListing::is_open() const {
-  return impl_ && impl_->dir;
+  return impl_ && impl_->fd >= 0;
 }
 
 bool FolderListing::next() {
   if (!is_open()) return false;
   Impl& impl = *impl_;
   for (;;) {
-    errno = 0;
-    const dirent* entry = readdir(impl.dir);
-    if (!entry) {
-      // The end, or a read error: both end the listing.
+    if (impl.offset >= impl.filled && !impl.refill()) {
       impl.name = nullptr;
       impl.name_length = 0;
       return false;
     }
+    // The records have the layout of struct dirent64 (glibc's readdir reads them the same way);
+    // d_reclen includes the padding that keeps the next record aligned.
+    const auto* entry = reinterpret_cast<const struct dirent64*>(impl.buffer.get() + impl.offset);
+    impl.offset += entry->d_reclen;
     if (is_dot_or_dot_dot(entry->d_name)) continue;
     impl.have_stat = false;
     switch (entry->d_type) {

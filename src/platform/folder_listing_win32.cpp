@@ -108,6 +108,8 @@ FolderListing::FolderListing(const std::filesystem::path& folder) : impl_(std::m
   impl_->first_pending = impl_->find != INVALID_HANDLE_VALUE;
 }
 
+FolderListing::FolderListing(const NativeString& folder) : FolderListing(std::filesystem::path(folder)) {}
+
 FolderListing::~FolderListing() = default;
 FolderListing::FolderListing(FolderListing&&) noexcept = default;
 FolderListing& FolderListing::operator=(FolderListing&&) noexcept = default;

@@ -1,5 +1,6 @@
 #include "scanner/command.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -86,6 +87,22 @@ std::thread start_reader(platform::PipeReader pipe, std::promise<std::string> pr
   }
 }
 
+// Waits at most one poll interval before the child is asked again whether it ended. A child closes its
+// outputs as it ends, so the wait is on the readers: it wakes as soon as both have reached the end of
+// their pipes, rather than sleeping through a whole interval after a command that took a few
+// milliseconds. Once both pipes are closed there is nothing left to wake on; the child is then
+// normally about to be reaped, so the pause starts short and doubles up to the poll interval, in
+// case it goes on running without its outputs.
+void wait_before_next_poll(const std::future<std::string>& output_text,
+                           const std::future<std::string>& error_text,
+                           std::chrono::microseconds& pause_after_close) {
+  const auto wake_at = std::chrono::steady_clock::now() + POLL_INTERVAL;
+  if (output_text.wait_until(wake_at) != std::future_status::ready) return;
+  if (error_text.wait_until(wake_at) != std::future_status::ready) return;
+  std::this_thread::sleep_for(pause_after_close);
+  pause_after_close = std::min<std::chrono::microseconds>(pause_after_close * 2, POLL_INTERVAL);
+}
+
 }  // namespace
 
 std::optional<fs::path> find_tool(const std::string& name) {
@@ -138,6 +155,7 @@ std::optional<CommandResult> run_command(const fs::path& program, const std::vec
   std::thread error_reader = start_reader(child->take_error(), std::move(error_promise));
 
   const auto start = std::chrono::steady_clock::now();
+  std::chrono::microseconds pause_after_close(100);
   for (;;) {
     int exit_code = 0;
     const platform::ChildProcess::Status status = child->poll(exit_code);
@@ -170,7 +188,7 @@ std::optional<CommandResult> run_command(const fs::path& program, const std::vec
       error_reader.detach();
       return std::nullopt;
     }
-    std::this_thread::sleep_for(POLL_INTERVAL);
+    wait_before_next_poll(output_text, error_text, pause_after_close);
   }
 }
 

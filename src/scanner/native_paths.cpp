@@ -59,7 +59,7 @@ std::filesystem::path child_path(const std::filesystem::path& folder, NativeView
 }
 
 platform::FolderListing open_listing(const NativeString& folder) {
-  return platform::FolderListing(std::filesystem::path(folder));
+  return platform::FolderListing(folder);
 }
 
 }  // namespace vornacle::scanner

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/folder_listing.h"
@@ -115,6 +116,71 @@ TEST(FolderListing, MovedListingGoesOn) {
   FolderListing second(std::move(first));
   EXPECT_TRUE(second.next());
   EXPECT_FALSE(second.next());
+}
+
+// Names long enough that a few hundred of them fill more than one read of the folder.
+std::string long_name(const char* prefix, int number) {
+  return prefix + std::to_string(number) + "-" + std::string(150, 'n');
+}
+
+TEST(FolderListing, AFolderLargerThanOneReadIsListedWhole) {
+  TempTree tree;
+  constexpr int COUNT = 1500;  // about 250 KB of directory records
+  std::set<std::string> expected;
+  for (int i = 0; i < COUNT; ++i) {
+    const std::string name = long_name(i % 10 == 0 ? "folder-" : "file-", i);
+    if (i % 10 == 0) {
+      tree.folder("big/" + name);
+    } else {
+      tree.file("big/" + name);
+    }
+    expected.insert(name);
+  }
+  // The native-string constructor, as the walks use it.
+  FolderListing listing(tree.path("big").native());
+  ASSERT_TRUE(listing.is_open());
+  std::set<std::string> seen;
+  int folders = 0;
+  while (listing.next()) {
+    EXPECT_TRUE(seen.insert(to_text(listing.name())).second) << "listed twice: " << to_text(listing.name());
+    if (listing.kind() == EntryKind::Folder) ++folders;
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(folders, COUNT / 10);
+  EXPECT_FALSE(listing.next());  // and it stays at its end
+}
+
+TEST(FolderListing, ListingsOpenAtOnceOnOneThreadKeepTheirOwnEntries) {
+  TempTree tree;
+  constexpr int COUNT = 800;
+  for (int i = 0; i < COUNT; ++i) {
+    tree.file("a/" + long_name("a-", i));
+    tree.file("b/" + long_name("b-", i));
+  }
+  // Closed listings hand their buffers on; open ones must never share one.
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_TRUE(FolderListing(tree.path("a")).next());
+  }
+  FolderListing first(tree.path("a"));
+  FolderListing second(tree.path("b"));
+  std::set<std::string> seen_first;
+  std::set<std::string> seen_second;
+  bool first_has_entry = first.next();
+  while (first_has_entry) {
+    const NativeString before(first.name());
+    // The other listing moves on, refilling its buffer now and then; this one's name must not change.
+    if (second.next()) seen_second.insert(to_text(second.name()));
+    ASSERT_EQ(NativeString(first.name()), before);
+    seen_first.insert(to_text(first.name()));
+    first_has_entry = first.next();
+  }
+  while (second.next()) seen_second.insert(to_text(second.name()));
+  EXPECT_EQ(seen_first.size(), static_cast<std::size_t>(COUNT));
+  EXPECT_EQ(seen_second.size(), static_cast<std::size_t>(COUNT));
+  EXPECT_EQ(seen_first.begin()->substr(0, 2), "a-");
+  EXPECT_EQ(seen_first.rbegin()->substr(0, 2), "a-");
+  EXPECT_EQ(seen_second.begin()->substr(0, 2), "b-");
+  EXPECT_EQ(seen_second.rbegin()->substr(0, 2), "b-");
 }
 
 TEST(PathTests, ExistenceFollowsLinksAndIsLinkDoesNot) {

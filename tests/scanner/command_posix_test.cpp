@@ -104,6 +104,26 @@ TEST(RunCommand, AChildEndingBeforeTheLimitIsWaitedFor) {
   EXPECT_EQ(result->output, "late\n");
 }
 
+TEST(RunCommand, AChildThatClosesItsOutputsIsStillWaitedForAndLimited) {
+  // Its exit code still counts, though the output pipes closed long before it ended.
+  std::optional<CommandResult> result = shell("echo before; exec >&- 2>&-; sleep 0.3; exit 4", 5);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->success);
+  EXPECT_EQ(result->output, "before\n");
+
+  // Closed outputs do not stop the kill at the limit either.
+  result = shell("exec >&- 2>&-; sleep 30", 1);
+  EXPECT_FALSE(result.has_value());
+}
+
+TEST(RunCommand, OutputOfAGrandchildThatOutlivesTheChildIsWaitedFor) {
+  const std::optional<CommandResult> result =
+      shell("(sleep 0.3; echo from-grandchild; echo late-error >&2) & echo from-child", 5);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(result->success);
+  EXPECT_EQ(result->output, "from-child\nfrom-grandchild\nlate-error\n");
+}
+
 TEST(FindTool, PathOrderFoldersNamedLikeTheToolAndProfileFolders) {
   TempTree tree;
   ScopedEnv home("HOME", tree.path("home").string());
