@@ -1,23 +1,19 @@
 #include "support/temp_tree.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <random>
+#include <utility>
+
+#include "support/temp_tree_native.h"
 
 namespace vornacle::test {
 
 namespace fs = std::filesystem;
 
 TempTree::TempTree() {
-  const char* base = std::getenv("TMPDIR");
-  fs::path parent = base && *base ? fs::path(base) : fs::temp_directory_path();
+  const fs::path parent = native::temporary_parent();
   std::random_device device;
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path candidate = parent / ("vornacle-test-" + std::to_string(device()));
@@ -32,20 +28,12 @@ TempTree::TempTree() {
 
 TempTree::~TempTree() {
   if (root_.empty()) return;
-  // Folders a test made unwritable would stop the removal.
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, error);
-       it != fs::recursive_directory_iterator(); it.increment(error)) {
-    if (error) break;
-    if (it->is_directory(error) && !it->is_symlink(error)) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
-    }
-  }
-  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, error);
-  fs::remove_all(root_, error);
+  native::remove_tree(root_);
 }
 
-fs::path TempTree::path(std::string_view relative) const { return root_ / fs::path(relative); }
+fs::path TempTree::path(std::string_view relative) const {
+  return root_ / native::path_of(relative);
+}
 
 fs::path TempTree::folder(std::string_view relative) const {
   fs::path full = path(relative);
@@ -63,54 +51,39 @@ fs::path TempTree::file(std::string_view relative, std::string_view contents) co
 
 fs::path TempTree::sparse_file(std::string_view relative, std::uint64_t size) const {
   fs::path full = file(relative);
-  fs::resize_file(full, size);
+  native::make_sparse(full, size);
   return full;
 }
 
 fs::path TempTree::link(std::string_view relative, const fs::path& target) const {
   fs::path full = path(relative);
   fs::create_directories(full.parent_path());
-  fs::create_symlink(target, full);
+  native::make_link(target, full);
   return full;
 }
 
-void set_age(const fs::path& path, double seconds_ago) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  long double when = static_cast<long double>(now.tv_sec) + now.tv_nsec / 1e9L - seconds_ago;
-  timespec times[2];
-  times[0].tv_sec = static_cast<time_t>(std::floor(when));
-  times[0].tv_nsec = static_cast<long>((when - std::floor(when)) * 1e9L);
-  times[1] = times[0];
-  if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) {
-    ADD_FAILURE() << "could not set the time of " << path;
-  }
-}
-
 ScopedEnv::ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) {
+  if (auto old = native::get_env(name_)) {
     had_ = true;
-    old_ = old;
+    old_ = std::move(*old);
   }
-  setenv(name_.c_str(), value.c_str(), 1);
+  native::set_env(name_, value);
 }
 
 ScopedEnv::ScopedEnv(std::string name) : name_(std::move(name)) {
-  if (const char* old = std::getenv(name_.c_str())) {
+  if (auto old = native::get_env(name_)) {
     had_ = true;
-    old_ = old;
+    old_ = std::move(*old);
   }
-  unsetenv(name_.c_str());
+  native::unset_env(name_);
 }
 
 ScopedEnv::~ScopedEnv() {
   if (had_) {
-    setenv(name_.c_str(), old_.c_str(), 1);
+    native::set_env(name_, old_);
   } else {
-    unsetenv(name_.c_str());
+    native::unset_env(name_);
   }
 }
-
-bool running_as_root() { return geteuid() == 0; }
 
 }  // namespace vornacle::test
