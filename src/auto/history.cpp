@@ -1,12 +1,10 @@
 #include "auto/history.h"
 
 #include <array>
-#include <filesystem>
 #include <variant>
 
 #include "auto/data_folder.h"
 #include "auto/json_text.h"
-#include "platform/file_io.h"
 
 namespace vornacle::autoclean {
 namespace {
@@ -61,9 +59,7 @@ std::string serialize_history(const std::vector<Run>& runs) {
 }
 
 std::vector<Run> load_history() {
-  const std::optional<std::filesystem::path> file = data_file(HISTORY_FILE);
-  if (!file) return {};
-  const std::optional<std::string> text = platform::read_file(*file, json_text::MAX_FILE_BYTES);
+  const std::optional<std::string> text = read_data_file(HISTORY_FILE);
   if (!text) return {};
   return parse_history(*text);
 }
@@ -72,9 +68,7 @@ void record_run(const Run& run) {
   std::vector<Run> runs = load_history();
   runs.insert(runs.begin(), run);
   if (runs.size() > HISTORY_LIMIT) runs.resize(HISTORY_LIMIT);
-  const std::optional<std::filesystem::path> file = data_file(HISTORY_FILE);
-  if (!file) return;
-  static_cast<void>(platform::write_file_atomically(*file, serialize_history(runs)));
+  write_data_file(HISTORY_FILE, serialize_history(runs));
 }
 
 }  // namespace vornacle::autoclean

@@ -15,9 +15,6 @@ namespace vornacle::autoclean::json_text {
 
 using Json = nlohmann::json;
 
-// The files hold a few kilobytes; anything far larger is not one of ours and is not read into memory.
-inline constexpr std::uint64_t MAX_FILE_BYTES = 4 * 1024 * 1024;
-
 // One JSON value with nothing but white space around it, or none. Stricter than the library's own
 // parser: a key that occurs twice in one object and a leading byte-order mark are refused too.
 // Invalid UTF-8 is refused by the parser itself.
@@ -68,8 +65,8 @@ template <typename Record, typename Field, std::size_t N>
   return true;
 }
 
-// The writer's pieces. Values are written as the standard pretty layout with a two-space indent
-// writes them.
+// The writer's pieces. Together they lay a record out as the library's pretty printer does with a
+// two-space indent, but in the record's own key order.
 [[nodiscard]] std::string json_string(std::string_view text);  // a JSON string; invalid UTF-8 is replaced
 [[nodiscard]] std::string encode(bool value);
 [[nodiscard]] std::string encode(std::uint64_t value);

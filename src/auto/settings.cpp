@@ -6,7 +6,6 @@
 
 #include "auto/data_folder.h"
 #include "auto/json_text.h"
-#include "platform/file_io.h"
 
 namespace vornacle::autoclean {
 namespace {
@@ -74,22 +73,17 @@ std::optional<std::string> serialize_settings(const Settings& settings) {
 }
 
 Settings load_settings() {
-  const std::optional<std::filesystem::path> file = data_file(SETTINGS_FILE);
-  if (!file) return Settings{};
-  const std::optional<std::string> text = platform::read_file(*file, json_text::MAX_FILE_BYTES);
+  const std::optional<std::string> text = read_data_file(SETTINGS_FILE);
   if (!text) return Settings{};
   return parse_settings(*text);
 }
 
 void save_settings(const Settings& settings) {
-  const std::optional<std::filesystem::path> file = data_file(SETTINGS_FILE);
-  if (!file) return;
   // The text is complete before the file is touched, and the file is replaced in one step, so a full
   // disk or an end in the middle never leaves a partial file that would read as all defaults.
   const std::optional<std::string> text = serialize_settings(settings);
   if (!text) return;
-  // Nothing is reported: a failed write leaves the old file in place.
-  static_cast<void>(platform::write_file_atomically(*file, *text));
+  write_data_file(SETTINGS_FILE, *text);
 }
 
 }  // namespace vornacle::autoclean

@@ -242,23 +242,23 @@ bool is_task_line(std::string_view line) {
   return line.ends_with(crontab_marker());
 }
 
-// The current crontab: its exact bytes, the empty text when the user has none, or the failure text.
-std::variant<std::string, std::string> read_crontab(const fs::path& crontab) {
+// The user's crontab as `crontab -l` gave it.
+struct CurrentCrontab {
+  std::string table;    // its exact bytes; empty when the user has none
+  TaskOutcome failure;  // set when the table could not be read; `table` is then empty
+};
+
+CurrentCrontab read_crontab(const fs::path& crontab) {
   RunResult result = run_to_end(HiddenCommand{crontab, {"-l"}, std::nullopt});
-  if (std::string* failure = std::get_if<std::string>(&result)) {
-    return std::variant<std::string, std::string>(std::in_place_index<1>, std::move(*failure));
-  }
+  if (std::string* failure = std::get_if<std::string>(&result)) return {{}, std::move(*failure)};
   Finished& finished = std::get<Finished>(result);
-  if (finished.exit_code == 0) {
-    return std::variant<std::string, std::string>(std::in_place_index<0>, std::move(finished.output));
-  }
+  if (finished.exit_code == 0) return {std::move(finished.output), std::nullopt};
   // "no crontab for <user>", with a failing exit code, is how crontab says the table is empty.
   if (finished.error.find("no crontab for") != std::string::npos ||
       finished.output.find("no crontab for") != std::string::npos) {
-    return std::variant<std::string, std::string>(std::in_place_index<0>);
+    return {};
   }
-  TaskOutcome failure = outcome_of(std::move(finished));
-  return std::variant<std::string, std::string>(std::in_place_index<1>, failure.value_or(std::string{}));
+  return {{}, outcome_of(std::move(finished)).value_or(std::string{})};
 }
 
 TaskOutcome write_crontab(const fs::path& crontab, std::string text) {
@@ -420,21 +420,21 @@ std::string crontab_with_task(std::string_view crontab, std::optional<std::strin
 TaskOutcome install_task_with_crontab(const fs::path& crontab, const fs::path& executable) {
   const std::optional<std::string> line = crontab_task_line(executable);
   if (!line) return std::string("Couldn't schedule this program: its path is empty or holds a line break");
-  std::variant<std::string, std::string> current = read_crontab(crontab);
-  if (current.index() == 1) return std::get<1>(std::move(current));
-  return write_crontab(crontab, crontab_with_task(std::get<0>(current), *line));
+  CurrentCrontab current = read_crontab(crontab);
+  if (current.failure) return current.failure;
+  return write_crontab(crontab, crontab_with_task(current.table, *line));
 }
 
 bool task_exists_with_crontab(const fs::path& crontab) {
-  const std::variant<std::string, std::string> current = read_crontab(crontab);
-  return current.index() == 0 && crontab_has_task(std::get<0>(current));
+  const CurrentCrontab current = read_crontab(crontab);
+  return !current.failure && crontab_has_task(current.table);
 }
 
 TaskOutcome remove_task_with_crontab(const fs::path& crontab) {
   // As with the Task Scheduler, a table that cannot be read holds no task to remove.
-  std::variant<std::string, std::string> current = read_crontab(crontab);
-  if (current.index() == 1 || !crontab_has_task(std::get<0>(current))) return std::nullopt;
-  return write_crontab(crontab, crontab_with_task(std::get<0>(current), std::nullopt));
+  const CurrentCrontab current = read_crontab(crontab);
+  if (current.failure || !crontab_has_task(current.table)) return std::nullopt;
+  return write_crontab(crontab, crontab_with_task(current.table, std::nullopt));
 }
 
 }  // namespace vornacle::autoclean

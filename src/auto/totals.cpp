@@ -2,14 +2,12 @@
 
 #include <array>
 #include <chrono>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include "auto/data_folder.h"
 #include "auto/json_text.h"
-#include "platform/file_io.h"
 
 namespace vornacle::autoclean {
 namespace {
@@ -66,9 +64,7 @@ std::uint64_t unix_seconds_now() {
 }
 
 Totals load_totals() {
-  const std::optional<std::filesystem::path> file = data_file(TOTALS_FILE);
-  if (!file) return Totals{};
-  const std::optional<std::string> text = platform::read_file(*file, json_text::MAX_FILE_BYTES);
+  const std::optional<std::string> text = read_data_file(TOTALS_FILE);
   if (!text) return Totals{};
   return parse_totals(*text);
 }
@@ -77,9 +73,7 @@ Totals add_totals(std::uint64_t bytes, std::uint64_t items) {
   const Totals before = load_totals();
   if (bytes == 0) return before;
   const Totals after = added_totals(before, bytes, items, unix_seconds_now());
-  if (const std::optional<std::filesystem::path> file = data_file(TOTALS_FILE)) {
-    static_cast<void>(platform::write_file_atomically(*file, serialize_totals(after)));
-  }
+  write_data_file(TOTALS_FILE, serialize_totals(after));
   return after;
 }
 

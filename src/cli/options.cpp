@@ -16,6 +16,32 @@ namespace {
 
 using scanner::ItemKind;
 
+// What argument 1 can ask for, and the words that ask for it.
+enum class FirstWordMeaning { Help, Version, Scan, Clean };
+
+struct FirstWord {
+  std::string_view word;
+  FirstWordMeaning meaning;
+};
+
+constexpr std::array<FirstWord, 8> FIRST_WORDS = {{
+    {"-h", FirstWordMeaning::Help},
+    {"--help", FirstWordMeaning::Help},
+    {"help", FirstWordMeaning::Help},
+    {"-V", FirstWordMeaning::Version},
+    {"--version", FirstWordMeaning::Version},
+    {"scan", FirstWordMeaning::Scan},
+    {"--scan", FirstWordMeaning::Scan},
+    {"clean", FirstWordMeaning::Clean},
+}};
+
+const FirstWord* find_first_word(std::string_view first) {
+  for (const auto& entry : FIRST_WORDS) {
+    if (entry.word == first) return &entry;
+  }
+  return nullptr;
+}
+
 struct KindWord {
   std::string_view word;
   ItemKind kind;
@@ -155,6 +181,14 @@ UsageError unknown_option(std::string_view argument) {
   return UsageError{"unknown option " + std::string(argument)};
 }
 
+// A parsed value goes into its member; a bad one leaves the member alone and is the error.
+template <typename T>
+std::optional<UsageError> store(Parsed<T> parsed, T& member) {
+  if (auto* error = std::get_if<UsageError>(&parsed)) return std::move(*error);
+  member = std::get<T>(std::move(parsed));
+  return std::nullopt;
+}
+
 // Applies one option to the record; a value option gets its value. Errors come from the value.
 std::optional<UsageError> apply(Options& options, OptionEffect effect, std::string_view value) {
   switch (effect) {
@@ -176,24 +210,12 @@ std::optional<UsageError> apply(Options& options, OptionEffect effect, std::stri
     case OptionEffect::Permanent:
       options.permanent = true;
       return std::nullopt;
-    case OptionEffect::Kinds: {
-      auto kinds = parse_kinds(value);
-      if (auto* error = std::get_if<UsageError>(&kinds)) return *error;
-      options.kinds = std::get<std::vector<ItemKind>>(std::move(kinds));
-      return std::nullopt;
-    }
-    case OptionEffect::MinSize: {
-      auto size = parse_size(value);
-      if (auto* error = std::get_if<UsageError>(&size)) return *error;
-      options.min_size = std::get<std::uint64_t>(size);
-      return std::nullopt;
-    }
-    case OptionEffect::OlderThan: {
-      auto age = parse_age(value);
-      if (auto* error = std::get_if<UsageError>(&age)) return *error;
-      options.older_than = std::get<std::uint64_t>(age);
-      return std::nullopt;
-    }
+    case OptionEffect::Kinds:
+      return store(parse_kinds(value), options.kinds);
+    case OptionEffect::MinSize:
+      return store(parse_size(value), options.min_size);
+    case OptionEffect::OlderThan:
+      return store(parse_age(value), options.older_than);
   }
   return std::nullopt;
 }
@@ -266,19 +288,25 @@ Parsed<std::uint64_t> parse_age(std::string_view value) {
   return *number * unit_days;
 }
 
+bool is_command_line_word(std::string_view first) {
+  return find_first_word(first) != nullptr;
+}
+
 Parsed<Request> parse_arguments(const std::vector<std::string>& arguments) {
-  const std::string_view first = arguments.size() > 1 ? std::string_view(arguments[1]) : std::string_view();
-  if (arguments.size() > 1) {
-    if (first == "-h" || first == "--help" || first == "help") return Request{ShowHelp{}};
-    if (first == "-V" || first == "--version") return Request{ShowVersion{}};
-  }
+  const FirstWord* first = arguments.size() > 1 ? find_first_word(arguments[1]) : nullptr;
+  if (first == nullptr) return UsageError{"expected `scan` or `clean`"};
   Options options;
-  if (arguments.size() > 1 && (first == "scan" || first == "--scan")) {
-    options.clean = false;
-  } else if (arguments.size() > 1 && first == "clean") {
-    options.clean = true;
-  } else {
-    return UsageError{"expected `scan` or `clean`"};
+  switch (first->meaning) {
+    case FirstWordMeaning::Help:
+      return Request{ShowHelp{}};
+    case FirstWordMeaning::Version:
+      return Request{ShowVersion{}};
+    case FirstWordMeaning::Scan:
+      options.clean = false;
+      break;
+    case FirstWordMeaning::Clean:
+      options.clean = true;
+      break;
   }
 
   for (std::size_t at = 2; at < arguments.size(); ++at) {

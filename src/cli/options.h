@@ -48,6 +48,10 @@ using Request = std::variant<ShowHelp, ShowVersion, Options>;
 // The whole argument list, argument 0 (the program) included. Stops at the first error.
 [[nodiscard]] Parsed<Request> parse_arguments(const std::vector<std::string>& arguments);
 
+// Whether argument 1 asks for the command line (help, version, `scan` or `clean`), compared byte for
+// byte. Any other first argument is not the command line's, and parse_arguments refuses it.
+[[nodiscard]] bool is_command_line_word(std::string_view first);
+
 // One piece of a "--kind" value: trimmed, ASCII lower-cased, then looked up.
 [[nodiscard]] Parsed<scanner::ItemKind> parse_kind(std::string_view piece);
 // A whole "--kind" value: comma-separated pieces, empty pieces included (and refused).

@@ -1,11 +1,12 @@
 #include "main/entry.h"
 
-#include <array>
 #include <chrono>
 #include <utility>
 
 #include "auto/run.h"
 #include "auto/settings.h"
+#include "auto/task.h"
+#include "cli/options.h"
 #include "cli/run.h"
 #include "main/window_start.h"
 #include "platform/folder_listing.h"
@@ -16,23 +17,6 @@
 namespace vornacle::main {
 
 namespace {
-
-struct DispatchWord {
-  std::string_view word;
-  WayOfRunning way;
-};
-
-constexpr std::array<DispatchWord, 9> DISPATCH_WORDS = {{
-    {"-h", WayOfRunning::CommandLine},
-    {"--help", WayOfRunning::CommandLine},
-    {"help", WayOfRunning::CommandLine},
-    {"-V", WayOfRunning::CommandLine},
-    {"--version", WayOfRunning::CommandLine},
-    {"scan", WayOfRunning::CommandLine},
-    {"--scan", WayOfRunning::CommandLine},
-    {"clean", WayOfRunning::CommandLine},
-    {"--auto-clean", WayOfRunning::AutoClean},
-}};
 
 // Whole seconds since 1970 by the system clock; none when the clock reads earlier.
 std::optional<std::uint64_t> unix_now() {
@@ -60,9 +44,8 @@ int unattended_run(const std::vector<std::string>& arguments) {
 
 WayOfRunning choose_way(const std::vector<std::string>& arguments) {
   if (arguments.size() < 2) return WayOfRunning::Window;
-  for (const auto& entry : DISPATCH_WORDS) {
-    if (entry.word == arguments[1]) return entry.way;
-  }
+  if (arguments[1] == autoclean::AUTO_CLEAN_ARGUMENT) return WayOfRunning::AutoClean;
+  if (cli::is_command_line_word(arguments[1])) return WayOfRunning::CommandLine;
   return WayOfRunning::Window;
 }
 

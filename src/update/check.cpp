@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/environment.h"
 #include "platform/text.h"
 #include "update/crypto.h"
-#include "platform/environment.h"
 #include "update/fetch.h"
 #include "update/hex.h"
 #include "update/version.h"
