@@ -1,9 +1,9 @@
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "platform/file_io.h"
 #include "platform/known_folders.h"
 
 namespace vornacle::platform {
@@ -73,16 +73,16 @@ std::optional<fs::path> user_dir_from_file(std::string_view contents, std::strin
   return found;
 }
 
+// user-dirs.dirs holds a line per folder; a larger file is no such list.
+constexpr std::uint64_t USER_DIRS_MAX_BYTES = 1024 * 1024;
+
 std::optional<fs::path> user_dir(const char* key, const char* fallback) {
   if (auto value = absolute_variable(key)) return value;
   const std::optional<fs::path> profile = home();
   if (!profile) return std::nullopt;
   if (const std::optional<fs::path> config = config_home()) {
-    std::ifstream file(*config / "user-dirs.dirs", std::ios::binary);
-    if (file) {
-      std::ostringstream contents;
-      contents << file.rdbuf();
-      if (auto value = user_dir_from_file(contents.str(), key, *profile)) return value;
+    if (const auto contents = read_file(*config / "user-dirs.dirs", USER_DIRS_MAX_BYTES)) {
+      if (auto value = user_dir_from_file(*contents, key, *profile)) return value;
     }
   }
   return *profile / fallback;

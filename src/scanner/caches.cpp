@@ -30,17 +30,13 @@ std::vector<SharedCache> collect_shared_caches() {
 
 ScanItem shared_cache_item(const SharedCache& cache, std::uint64_t bytes, std::uint64_t files) {
   ScanItem item;
-  item.idle_days = std::nullopt;
-  item.action.form = ClearAction::Paths{};
   item.path = cache.path;
   item.label = platform::path_text(cache.path.filename());
   item.reason = "Global cache; re-downloads on demand";
   item.ecosystem = cache.name;
   item.bytes = bytes;
   item.files = files;
-  item.review = false;
   item.suggested = true;
-  item.uncommitted = false;
   item.kind = ItemKind::Global;
   return item;
 }

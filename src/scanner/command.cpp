@@ -169,18 +169,15 @@ std::optional<CommandResult> run_command(const fs::path& program, const std::vec
       result.output += text_of(error_text);
       return result;
     }
-    bool over_limit = status == platform::ChildProcess::Status::Failed;
-    if (!over_limit) {
-      const auto elapsed = std::chrono::steady_clock::now() - start;
-      // A clock reading before the start counts as no time passed.
-      if (elapsed.count() > 0) {
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
-        over_limit = static_cast<std::uint64_t>(seconds) >= limit_seconds;
-      } else {
-        over_limit = limit_seconds == 0;
-      }
+    // A child that can no longer be asked about is given up like one that ran out of time.
+    bool give_up = status == platform::ChildProcess::Status::Failed;
+    if (!give_up) {
+      // The steady clock never runs backwards, so the count is never negative.
+      const auto seconds =
+          std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+      give_up = static_cast<std::uint64_t>(seconds) >= limit_seconds;
     }
-    if (over_limit) {
+    if (give_up) {
       child->kill_and_wait();
       // The readers end by themselves when the last write ends close (a grandchild may still hold
       // them); nothing here waits for that.

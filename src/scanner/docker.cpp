@@ -130,10 +130,8 @@ constexpr std::uint64_t DOCKER_FLOOR = 1024 * 1024;
     item.reason = std::string(row.reason);
     item.ecosystem = "Docker";
     item.bytes = *bytes;
-    item.files = 0;
     item.review = row.review;
     item.suggested = row.suggested;
-    item.uncommitted = false;
     item.kind = ItemKind::Docker;
     return item;
   }

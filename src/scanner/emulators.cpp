@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/folder_listing.h"
 #include "platform/known_folders.h"
 #include "platform/text.h"
-#include "platform/environment.h"
 #include "scanner/sizes.h"
 
 namespace vornacle::scanner {
@@ -23,20 +23,6 @@ constexpr std::uint64_t EMULATOR_FLOOR = 50 * 1024 * 1024;
     text.replace(at, from.size(), to);
   }
   return text;
-}
-
-[[nodiscard]] ScanItem emulator_item(const fs::path& path, FolderSize size) {
-  ScanItem item;
-  item.idle_days = folder_idle_days(path);
-  item.path = path;
-  item.ecosystem = "Android emulator";
-  item.bytes = size.bytes;
-  item.files = size.files;
-  item.review = true;
-  item.suggested = false;
-  item.uncommitted = false;
-  item.kind = ItemKind::Emulator;
-  return item;
 }
 
 }  // namespace
@@ -64,7 +50,7 @@ void scan_emulators(const CancelFlag& cancel, std::vector<ScanItem>& out) {
     // broken device, so the two go together.
     fs::path companion = *avd_home / platform::NativeString(native_name.substr(0, native_name.size() - 4));
     companion += ".ini";
-    ScanItem item = emulator_item(path, size);
+    ScanItem item = review_item(path, size, ItemKind::Emulator, "Android emulator");
     item.action.form = ClearAction::Paths{{std::move(companion)}};
     item.label = replace_all(name.substr(0, name.size() - 4), "_", " ") + " emulator";
     item.reason = "Review: the emulator and the apps and data inside it. Create it again in Android Studio";
@@ -99,12 +85,10 @@ void scan_system_images(const CancelFlag& cancel, std::vector<ScanItem>& out) {
     const FolderSize size = folder_size(path, cancel);
     if (size.bytes < EMULATOR_FLOOR) continue;
 
-    ScanItem item = emulator_item(path, size);
-    item.action.form = ClearAction::Paths{};
+    ScanItem item = review_item(path, size, ItemKind::Emulator, "Android SDK");
     item.label =
         "Android " + replace_all(platform::to_text(native_name), "android-", "API ") + " system images";
     item.reason = "Review: emulators on this Android version need it. Reinstall from the SDK Manager";
-    item.ecosystem = "Android SDK";
     out.push_back(std::move(item));
   }
 }

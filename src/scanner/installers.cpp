@@ -72,13 +72,11 @@ std::optional<ScanItem> installer_item(const fs::path& path, platform::EntryKind
   } else {
     item.reason = "Recent download";
   }
-  item.action.form = ClearAction::Paths{};
   item.path = path;
   item.label = platform::path_text(path.filename());
   item.ecosystem = "Installer";
   item.bytes = facts.length;
   item.files = 1;
-  item.uncommitted = false;
   item.kind = ItemKind::Installer;
   return item;
 }
@@ -87,11 +85,12 @@ void list_installers(const fs::path& folder, const std::function<void(ScanItem)>
   platform::FolderListing listing(folder);
   if (!listing.is_open()) return;
   while (listing.next()) {
-    const fs::path path = folder / platform::NativeString(listing.name());
     const platform::EntryKind kind = listing.kind();
+    if (kind != platform::EntryKind::File) continue;
     // Cheap name test first: most entries of a Downloads folder are no installers, and reading
     // their facts would cost a system call each.
-    if (kind != platform::EntryKind::File || installer_extension(path) == nullptr) continue;
+    const fs::path path = folder / platform::NativeString(listing.name());
+    if (installer_extension(path) == nullptr) continue;
     const std::optional<platform::EntryFacts> facts = listing.facts();
     if (!facts) continue;
     std::optional<ScanItem> item = installer_item(path, kind, *facts, platform::now_ticks());

@@ -1,5 +1,7 @@
 #include "scanner/native_paths.h"
 
+#include <filesystem>
+
 namespace vornacle::scanner {
 
 using platform::NativeChar;
@@ -47,19 +49,6 @@ void FolderStack::pop_into(NativeString& folder) {
   const std::size_t start = ends_.empty() ? 0 : ends_.back();
   folder.assign(buffer_, start, end - start);
   buffer_.resize(start);
-}
-
-void FolderStack::clear() {
-  buffer_.clear();
-  ends_.clear();
-}
-
-std::filesystem::path child_path(const std::filesystem::path& folder, NativeView name) {
-  return std::filesystem::path(child_native(folder.native(), name));
-}
-
-platform::FolderListing open_listing(const NativeString& folder) {
-  return platform::FolderListing(folder);
 }
 
 }  // namespace vornacle::scanner

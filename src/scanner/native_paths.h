@@ -2,10 +2,8 @@
 // Folder paths of the walks in their native form. The walks keep the folders still to visit as plain
 // native strings: building a std::filesystem::path splits it into components, which costs more than
 // listing a small folder.
-#include <filesystem>
 #include <vector>
 
-#include "platform/folder_listing.h"
 #include "platform/native.h"
 
 namespace vornacle::scanner {
@@ -13,8 +11,6 @@ namespace vornacle::scanner {
 // The folder joined with one of its entries' names.
 [[nodiscard]] platform::NativeString child_native(const platform::NativeString& folder,
                                                   platform::NativeView name);
-[[nodiscard]] std::filesystem::path child_path(const std::filesystem::path& folder,
-                                               platform::NativeView name);
 
 // The folders still to visit, last in first out, kept end to end in one buffer so that pushing and
 // taking a folder allocates nothing once the buffer has grown.
@@ -26,14 +22,10 @@ class FolderStack {
   void push_child(platform::NativeView folder, platform::NativeView name);
   // Moves the last folder into `folder` (whose own buffer is reused).
   void pop_into(platform::NativeString& folder);
-  void clear();
 
  private:
   platform::NativeString buffer_;
   std::vector<std::size_t> ends_;
 };
-
-// Opens the listing of a folder given by its native string.
-[[nodiscard]] platform::FolderListing open_listing(const platform::NativeString& folder);
 
 }  // namespace vornacle::scanner

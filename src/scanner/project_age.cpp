@@ -11,6 +11,7 @@
 #include "platform/folder_listing.h"
 #include "platform/text.h"
 #include "scanner/command.h"
+#include "scanner/sizes.h"
 
 namespace vornacle::scanner {
 
@@ -148,19 +149,7 @@ std::optional<std::uint64_t> history_age(const fs::path& repository) {
 }
 
 std::optional<std::uint64_t> entries_age(const fs::path& project, platform::NativeView left_out) {
-  platform::FolderListing listing(project);
-  if (!listing.is_open()) return std::nullopt;
-  std::optional<platform::FileTime> newest;
-  while (listing.next()) {
-    if (listing.name() == left_out) continue;
-    const auto facts = listing.facts();
-    if (!facts) continue;
-    if (!newest || facts->write_time > *newest) newest = facts->write_time;
-  }
-  if (!newest) return std::nullopt;
-  const platform::FileTime now = platform::now_ticks();
-  if (*newest >= now) return 0;
-  return static_cast<std::uint64_t>((now - *newest) / platform::TICKS_PER_DAY);
+  return folder_idle_days(project, left_out);
 }
 
 std::optional<fs::path> working_tree(const fs::path& repository) {

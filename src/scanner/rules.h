@@ -156,8 +156,4 @@ struct ListedFolder {
 // The first row that recognises the subfolder `name` of the listed folder, or none.
 [[nodiscard]] const ProjectRule* match_rule(const ListedFolder& listed, platform::NativeView name);
 
-// The listed folder's path joined with one of its entries' names.
-[[nodiscard]] std::filesystem::path child_path(const std::filesystem::path& folder,
-                                               platform::NativeView name);
-
 }  // namespace vornacle::scanner

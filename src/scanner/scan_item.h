@@ -55,7 +55,6 @@ struct ClearAction {
   };
   std::variant<Paths, Command> form;
 
-  [[nodiscard]] bool is_command() const { return std::holds_alternative<Command>(form); }
   [[nodiscard]] const Command* command() const { return std::get_if<Command>(&form); }
   [[nodiscard]] const Paths* paths() const { return std::get_if<Paths>(&form); }
 };

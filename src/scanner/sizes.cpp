@@ -1,5 +1,6 @@
 #include "scanner/sizes.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/folder_listing.h"
@@ -17,7 +18,7 @@ FolderSize folder_size(const fs::path& path, const CancelFlag& cancel) {
   while (!stack.empty()) {
     if (cancel.load(std::memory_order_relaxed)) break;
     stack.pop_into(folder);
-    platform::FolderListing listing = open_listing(folder);
+    platform::FolderListing listing(folder);
     if (!listing.is_open()) continue;
     while (listing.next()) {
       switch (listing.kind()) {
@@ -39,11 +40,12 @@ FolderSize folder_size(const fs::path& path, const CancelFlag& cancel) {
   return size;
 }
 
-std::optional<std::uint64_t> folder_idle_days(const fs::path& path) {
+std::optional<std::uint64_t> folder_idle_days(const fs::path& path, platform::NativeView left_out) {
   platform::FolderListing listing(path);
   if (!listing.is_open()) return std::nullopt;
   std::optional<platform::FileTime> newest;
   while (listing.next()) {
+    if (listing.name() == left_out) continue;  // no entry's name is empty
     const auto facts = listing.facts();
     if (!facts) continue;
     if (!newest || facts->write_time > *newest) newest = facts->write_time;
@@ -52,6 +54,18 @@ std::optional<std::uint64_t> folder_idle_days(const fs::path& path) {
   const platform::FileTime now = platform::now_ticks();
   if (*newest >= now) return 0;
   return static_cast<std::uint64_t>((now - *newest) / platform::TICKS_PER_DAY);
+}
+
+ScanItem review_item(fs::path path, const FolderSize& size, ItemKind kind, std::string_view ecosystem) {
+  ScanItem item;
+  item.idle_days = folder_idle_days(path);
+  item.path = std::move(path);
+  item.ecosystem = ecosystem;
+  item.bytes = size.bytes;
+  item.files = size.files;
+  item.review = true;
+  item.kind = kind;
+  return item;
 }
 
 }  // namespace vornacle::scanner

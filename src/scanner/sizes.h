@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
+#include "platform/native.h"
 #include "scanner/scan.h"
+#include "scanner/scan_item.h"
 
 namespace vornacle::scanner {
 
@@ -16,8 +19,15 @@ struct FolderSize {
 // Never fails: what cannot be read is left out; a set cancel flag gives the partial sums so far.
 [[nodiscard]] FolderSize folder_size(const std::filesystem::path& path, const CancelFlag& cancel);
 
-// Whole days since the newest entry directly inside the folder last changed; none for a folder that
-// cannot be listed or is empty.
-[[nodiscard]] std::optional<std::uint64_t> folder_idle_days(const std::filesystem::path& path);
+// Whole days since the newest entry directly inside the folder last changed, passing over the entry
+// named `left_out` (if any); none for a folder that cannot be listed or has no other entry.
+[[nodiscard]] std::optional<std::uint64_t> folder_idle_days(const std::filesystem::path& path,
+                                                            platform::NativeView left_out = {});
+
+// A measured folder found in a known place and offered only for review (an emulator, an old
+// toolchain): never suggested, its age told by its own entries. The caller adds label, reason and
+// clear action.
+[[nodiscard]] ScanItem review_item(std::filesystem::path path, const FolderSize& size, ItemKind kind,
+                                   std::string_view ecosystem);
 
 }  // namespace vornacle::scanner

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "platform/folder_listing.h"
 #include "platform/text.h"
 #include "scanner/sizes.h"
 
@@ -74,41 +75,27 @@ void sort_versions(std::vector<ToolVersion>& versions) {
   });
 }
 
-std::optional<Subfolder> next_subfolder(platform::FolderListing& listing,
-                                        const std::filesystem::path& folder) {
+std::vector<Subfolder> list_subfolders(const std::filesystem::path& folder) {
+  std::vector<Subfolder> subfolders;
+  platform::FolderListing listing(folder);
+  if (!listing.is_open()) return subfolders;
   while (listing.next()) {
     // A link to a folder is not followed: its target may lie outside the manager's folder, and
     // offering it would mean clearing someone else's files.
     if (listing.kind() != platform::EntryKind::Folder) continue;
     const platform::NativeView name = listing.name();
-    return Subfolder{platform::to_text(name), folder / platform::NativeString(name)};
+    subfolders.push_back(Subfolder{platform::to_text(name), folder / platform::NativeString(name)});
   }
-  return std::nullopt;
-}
-
-std::vector<Subfolder> list_subfolders(const std::filesystem::path& folder) {
-  std::vector<Subfolder> subfolders;
-  platform::FolderListing listing(folder);
-  if (!listing.is_open()) return subfolders;
-  while (auto subfolder = next_subfolder(listing, folder)) subfolders.push_back(std::move(*subfolder));
   return subfolders;
-}
-
-std::optional<ToolVersion> next_version_folder(platform::FolderListing& listing,
-                                               const std::filesystem::path& folder) {
-  while (auto subfolder = next_subfolder(listing, folder)) {
-    if (!begins_with_digit(subfolder->name)) continue;
-    return ToolVersion{std::move(subfolder->path), std::move(subfolder->name), {}};
-  }
-  return std::nullopt;
 }
 
 std::vector<ToolVersion> list_versions(const std::filesystem::path& folder) {
   std::vector<ToolVersion> versions;
-  platform::FolderListing listing(folder);
-  if (!listing.is_open()) return versions;
-  while (auto version = next_version_folder(listing, folder)) versions.push_back(std::move(*version));
-  if (versions.size() >= 2) sort_versions(versions);
+  for (Subfolder& subfolder : list_subfolders(folder)) {
+    if (!begins_with_digit(subfolder.name)) continue;
+    versions.push_back(ToolVersion{std::move(subfolder.path), std::move(subfolder.name), {}});
+  }
+  sort_versions(versions);
   return versions;
 }
 
@@ -148,20 +135,11 @@ void add_older_versions(const CancelFlag& cancel, std::vector<ScanItem>& out,
     const FolderSize size = folder_size(version.path, cancel);
     if (size.bytes < TOOLCHAIN_FLOOR) continue;
 
-    ScanItem item;
-    item.idle_days = folder_idle_days(version.path);
+    ScanItem item = review_item(std::move(version.path), size, ItemKind::Toolchain, tool);
     item.action.form = ClearAction::Paths{std::move(version.extra)};
     item.label = std::string(language) + " " + std::string(without_leading_v(version.version));
     item.reason = "Review: an older " + std::string(language) + " installed with " + std::string(tool) +
                   ". Projects pinned to it need it again";
-    item.path = std::move(version.path);
-    item.ecosystem = tool;
-    item.bytes = size.bytes;
-    item.files = size.files;
-    item.review = true;
-    item.suggested = false;
-    item.uncommitted = false;
-    item.kind = ItemKind::Toolchain;
     out.push_back(std::move(item));
   }
 }

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/folder_listing.h"
 #include "scanner/scan.h"
 
 namespace vornacle::scanner {
@@ -40,16 +39,10 @@ struct Subfolder {
 
 // The real subfolders (no links) of a folder, in listing order; nothing when it cannot be listed.
 [[nodiscard]] std::vector<Subfolder> list_subfolders(const std::filesystem::path& folder);
-// One step of list_subfolders over an open listing of `folder`.
-[[nodiscard]] std::optional<Subfolder> next_subfolder(platform::FolderListing& listing,
-                                                      const std::filesystem::path& folder);
 
 // The subfolders whose name, after any leading "v" characters, begins with a digit, sorted with
 // sort_versions.
 [[nodiscard]] std::vector<ToolVersion> list_versions(const std::filesystem::path& folder);
-// One step of list_versions: the next qualifying subfolder as a version with no extra paths.
-[[nodiscard]] std::optional<ToolVersion> next_version_folder(platform::FolderListing& listing,
-                                                             const std::filesystem::path& folder);
 
 // Whether a kept text (a manager's default, an alias, a pinned name) keeps an installed version.
 [[nodiscard]] bool version_is_kept(std::string_view version, std::string_view kept);

@@ -172,7 +172,7 @@ void walk_root(const fs::path& root, const std::vector<fs::path>& all_roots, Sha
     if (cancel.load(std::memory_order_relaxed)) return;
     stack.pop_into(folder);
 
-    platform::FolderListing listing = open_listing(folder);
+    platform::FolderListing listing(folder);
     if (!listing.is_open()) {
       in_drive_root = false;
       continue;
