@@ -21,81 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
-constexpr char32_t REPLACEMENT = 0xFFFD;
 constexpr std::string_view WHITE_SPACE = " \t\r\n\f\v";
 
 // ---- Text ----
-
-// The code points of UTF-8 bytes; every byte that does not begin a valid sequence (overlong forms,
-// surrogates and values above U+10FFFF included) becomes one U+FFFD.
-std::u32string decode_utf8(std::string_view bytes) {
-  std::u32string points;
-  points.reserve(bytes.size());
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[at]);
-    std::size_t length = 0;
-    char32_t point = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      length = 1;
-      point = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      point = lead & 0x1F;
-      minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      point = lead & 0x0F;
-      minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      point = lead & 0x07;
-      minimum = 0x10000;
-    }
-    bool valid = length != 0 && at + length <= bytes.size();
-    for (std::size_t i = 1; valid && i < length; ++i) {
-      const auto next = static_cast<unsigned char>(bytes[at + i]);
-      valid = (next & 0xC0) == 0x80;
-      point = (point << 6) | (next & 0x3F);
-    }
-    valid = valid && point >= minimum && point <= 0x10FFFF && !(point >= 0xD800 && point <= 0xDFFF);
-    if (valid) {
-      points.push_back(point);
-      at += length;
-    } else {
-      points.push_back(REPLACEMENT);
-      at += 1;
-    }
-  }
-  return points;
-}
-
-void append_utf8(std::string& out, char32_t point) {
-  if (point < 0x80) {
-    out.push_back(static_cast<char>(point));
-  } else if (point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else if (point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-  }
-}
-
-// Program output as text, invalid bytes replaced.
-std::string lossy_text(std::string_view bytes) {
-  if (platform::is_valid_utf8(bytes)) return std::string(bytes);
-  std::string text;
-  for (const char32_t point : decode_utf8(bytes)) append_utf8(text, point);
-  return text;
-}
 
 std::string_view trim(std::string_view text) {
   const std::size_t start = text.find_first_not_of(WHITE_SPACE);
@@ -194,9 +122,9 @@ TaskOutcome outcome_of(RunResult result) {
   if (std::string* failure = std::get_if<std::string>(&result)) return std::move(*failure);
   const Finished& finished = std::get<Finished>(result);
   if (finished.exit_code == 0) return std::nullopt;
-  const std::string error = lossy_text(finished.error);
+  const std::string error = platform::lossy_utf8(finished.error);
   if (!trim(error).empty()) return std::string(trim(error));
-  return std::string(trim(lossy_text(finished.output)));
+  return std::string(trim(platform::lossy_utf8(finished.output)));
 }
 
 // ---- The definition file ----
@@ -309,18 +237,9 @@ std::string task_definition(std::string_view executable) {
 
 std::string utf16le_with_bom(std::string_view utf8) {
   std::string bytes = "\xFF\xFE";
-  const auto unit = [&bytes](char32_t value) {
-    bytes.push_back(static_cast<char>(value & 0xFF));
-    bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
-  };
-  for (const char32_t point : decode_utf8(utf8)) {
-    if (point < 0x10000) {
-      unit(point);
-    } else {
-      const char32_t offset = point - 0x10000;
-      unit(0xD800 + (offset >> 10));
-      unit(0xDC00 + (offset & 0x3FF));
-    }
+  for (const char16_t unit : platform::utf16_from_utf8(utf8)) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
   }
   return bytes;
 }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "cli/unicode.h"
 #include "platform/text.h"
 
 namespace vornacle::cli {
@@ -134,7 +133,7 @@ bool is_digit(char c) {
 }
 
 std::string cleaned(std::string_view value) {
-  return lower_ascii(trim_white_space(value));
+  return platform::lower_ascii(platform::trim_white_space(value));
 }
 
 // An optional sign, then digits with at most one decimal point, at least one digit.

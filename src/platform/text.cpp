@@ -1,5 +1,6 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,9 +13,127 @@ namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
-// Decodes one UTF-8 sequence at `at`. Returns the code point and advances `at` past it; for bytes that
-// do not begin a valid sequence returns none and advances past the longest invalid prefix (the
-// "maximal subpart" rule, so that one bad byte costs one replacement character).
+void append_utf8(std::string& out, char32_t code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+template <typename Char>
+void append_utf16(std::basic_string<Char>& out, char32_t code) {
+  if (code < 0x10000) {
+    out.push_back(static_cast<Char>(code));
+  } else {
+    code -= 0x10000;
+    out.push_back(static_cast<Char>(0xD800 | (code >> 10)));
+    out.push_back(static_cast<Char>(0xDC00 | (code & 0x3FF)));
+  }
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+template <typename Char>
+std::string lossy_utf16(std::basic_string_view<Char> units) {
+  std::string out;
+  out.reserve(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto unit = static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(units[i]));
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size()) {
+      const auto next = static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(units[i + 1]));
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    append_utf8(out, unit >= 0xD800 && unit <= 0xDFFF ? REPLACEMENT : unit);
+  }
+  return out;
+}
+
+// One component of a path for the comparisons: a view into the path's own text.
+struct Component {
+  NativeView text;
+  bool root = false;  // the separator that makes a path absolute
+};
+
+constexpr bool is_separator(NativeChar c) {
+  return c == NativeChar('/') || c == NativeChar('\\');
+}
+
+constexpr bool is_ascii_letter(NativeChar c) {
+  return (c >= NativeChar('a') && c <= NativeChar('z')) || (c >= NativeChar('A') && c <= NativeChar('Z'));
+}
+
+constexpr bool is_drive(NativeView text) {
+  return text.size() == 2 && is_ascii_letter(text[0]) && text[1] == NativeChar(':');
+}
+
+constexpr NativeChar lower_ascii_char(NativeChar c) {
+  return c >= NativeChar('A') && c <= NativeChar('Z') ? static_cast<NativeChar>(c - 'A' + 'a') : c;
+}
+
+// Splits at every run of separators. A leading separator, or one right after a leading drive letter,
+// becomes a root component, so that "C:\a" and "C:a" (relative to the drive's current folder) differ,
+// and "/a" differs from "a". Interior "." components name the same folder and are left out.
+std::vector<Component> components(NativeView text) {
+  std::vector<Component> parts;
+  std::size_t at = 0;
+  if (text.size() >= 2 && is_drive(text.substr(0, 2))) {
+    parts.push_back({text.substr(0, 2)});
+    at = 2;
+  }
+  if (at < text.size() && is_separator(text[at])) parts.push_back({text.substr(at, 1), true});
+  while (at < text.size()) {
+    while (at < text.size() && is_separator(text[at])) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && !is_separator(text[at])) ++at;
+    if (at == start) break;
+    const NativeView part = text.substr(start, at - start);
+    if (part.size() == 1 && part[0] == NativeChar('.') && !parts.empty()) continue;
+    parts.push_back({part});
+  }
+  return parts;
+}
+
+bool same_component(const Component& a, const Component& b, bool first) {
+  if (a.root || b.root) return a.root == b.root;
+  if (first && is_drive(a.text) && is_drive(b.text)) {
+    return lower_ascii_char(a.text[0]) == lower_ascii_char(b.text[0]);
+  }
+  return a.text == b.text;
+}
+
+// Whether the first components of `path` are those of `prefix`; with `whole`, also no more.
+bool starts_with(const std::filesystem::path& path, const std::filesystem::path& prefix, bool whole) {
+  const std::vector<Component> of_path = components(path.native());
+  const std::vector<Component> of_prefix = components(prefix.native());
+  if (of_prefix.size() > of_path.size() || (whole && of_prefix.size() != of_path.size())) return false;
+  for (std::size_t i = 0; i < of_prefix.size(); ++i) {
+    if (!same_component(of_path[i], of_prefix[i], i == 0)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The "maximal subpart" rule of Unicode decides how far an invalid prefix reaches.
 std::optional<char32_t> decode_utf8(std::string_view bytes, std::size_t& at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned char lead = byte(at);
@@ -62,35 +181,6 @@ std::optional<char32_t> decode_utf8(std::string_view bytes, std::size_t& at) {
   return value;
 }
 
-void append_utf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
-template <typename Char>
-void append_utf16(std::basic_string<Char>& out, char32_t code) {
-  if (code < 0x10000) {
-    out.push_back(static_cast<Char>(code));
-  } else {
-    code -= 0x10000;
-    out.push_back(static_cast<Char>(0xD800 | (code >> 10)));
-    out.push_back(static_cast<Char>(0xDC00 | (code & 0x3FF)));
-  }
-}
-
 std::string lossy_utf8(std::string_view bytes) {
   if (is_valid_utf8(bytes)) return std::string(bytes);
   std::string out;
@@ -102,90 +192,37 @@ std::string lossy_utf8(std::string_view bytes) {
   return out;
 }
 
-template <typename Char>
-std::string lossy_utf16(std::basic_string_view<Char> units) {
-  std::string out;
-  out.reserve(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const auto unit = static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(units[i]));
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units.size()) {
-      const auto next = static_cast<char32_t>(static_cast<std::make_unsigned_t<Char>>(units[i + 1]));
-      if (next >= 0xDC00 && next <= 0xDFFF) {
-        append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    append_utf8(out, unit >= 0xD800 && unit <= 0xDFFF ? REPLACEMENT : unit);
-  }
-  return out;
-}
-
-// One component of a path for the comparisons: a view into the path's own text.
-struct Component {
-  NativeView text;
-  bool root = false;  // the separator that makes a path absolute
-};
-
-constexpr bool is_separator(NativeChar c) {
-  return c == NativeChar('/') || c == NativeChar('\\');
-}
-
-constexpr bool is_ascii_letter(NativeChar c) {
-  return (c >= NativeChar('a') && c <= NativeChar('z')) || (c >= NativeChar('A') && c <= NativeChar('Z'));
-}
-
-constexpr bool is_drive(NativeView text) {
-  return text.size() == 2 && is_ascii_letter(text[0]) && text[1] == NativeChar(':');
-}
-
-constexpr NativeChar lower_ascii(NativeChar c) {
-  return c >= NativeChar('A') && c <= NativeChar('Z') ? static_cast<NativeChar>(c - 'A' + 'a') : c;
-}
-
-// Splits at every run of separators. A leading separator, or one right after a leading drive letter,
-// becomes a root component, so that "C:\a" and "C:a" (relative to the drive's current folder) differ,
-// and "/a" differs from "a". Interior "." components name the same folder and are left out.
-std::vector<Component> components(NativeView text) {
-  std::vector<Component> parts;
+std::u16string utf16_from_utf8(std::string_view utf8) {
+  std::u16string units;
+  units.reserve(utf8.size());
   std::size_t at = 0;
-  if (text.size() >= 2 && is_drive(text.substr(0, 2))) {
-    parts.push_back({text.substr(0, 2)});
-    at = 2;
-  }
-  if (at < text.size() && is_separator(text[at])) parts.push_back({text.substr(at, 1), true});
+  while (at < utf8.size()) append_utf16(units, decode_utf8(utf8, at).value_or(REPLACEMENT));
+  return units;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  // One pass: the text runs from the first character that is not white space to the end of the last
+  // one; a sequence that is not valid UTF-8 counts as such a character.
+  std::size_t begin = text.size();
+  std::size_t end = 0;
+  std::size_t at = 0;
   while (at < text.size()) {
-    while (at < text.size() && is_separator(text[at])) ++at;
     const std::size_t start = at;
-    while (at < text.size() && !is_separator(text[at])) ++at;
-    if (at == start) break;
-    const NativeView part = text.substr(start, at - start);
-    if (part.size() == 1 && part[0] == NativeChar('.') && !parts.empty()) continue;
-    parts.push_back({part});
+    const std::optional<char32_t> c = decode_utf8(text, at);
+    if (c && is_white_space(*c)) continue;
+    begin = std::min(begin, start);
+    end = at;
   }
-  return parts;
+  return begin < end ? text.substr(begin, end - begin) : std::string_view();
 }
 
-bool same_component(const Component& a, const Component& b, bool first) {
-  if (a.root || b.root) return a.root == b.root;
-  if (first && is_drive(a.text) && is_drive(b.text)) {
-    return lower_ascii(a.text[0]) == lower_ascii(b.text[0]);
+std::string lower_ascii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return a.text == b.text;
+  return lowered;
 }
-
-// Whether the first components of `path` are those of `prefix`; with `whole`, also no more.
-bool starts_with(const std::filesystem::path& path, const std::filesystem::path& prefix, bool whole) {
-  const std::vector<Component> of_path = components(path.native());
-  const std::vector<Component> of_prefix = components(prefix.native());
-  if (of_prefix.size() > of_path.size() || (whole && of_prefix.size() != of_path.size())) return false;
-  for (std::size_t i = 0; i < of_prefix.size(); ++i) {
-    if (!same_component(of_path[i], of_prefix[i], i == 0)) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t at = 0;

@@ -2,6 +2,7 @@
 // Text and path helpers used everywhere: lossy conversion of native names to UTF-8 text, paths from
 // UTF-8 text, and the component-by-component path comparisons.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,24 @@ namespace vornacle::platform {
 // True when the bytes are valid UTF-8 as a whole (no overlong forms, no surrogates, nothing above
 // U+10FFFF).
 [[nodiscard]] bool is_valid_utf8(std::string_view bytes);
+
+// Decodes the UTF-8 sequence at `at` and advances past it. For bytes that begin no valid sequence it
+// gives none and advances past the longest invalid prefix, so that one bad byte costs one
+// replacement character.
+[[nodiscard]] std::optional<char32_t> decode_utf8(std::string_view bytes, std::size_t& at);
+
+// The bytes as UTF-8 text, every invalid sequence replaced by U+FFFD (program output, say).
+[[nodiscard]] std::string lossy_utf8(std::string_view bytes);
+
+// The UTF-16 code units of UTF-8 text, invalid sequences as U+FFFD.
+[[nodiscard]] std::u16string utf16_from_utf8(std::string_view utf8);
+
+// UTF-8 text without white space in the Unicode sense (U+0009..U+000D, U+0020, U+0085, U+00A0,
+// U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000) at either end.
+[[nodiscard]] std::string_view trim_white_space(std::string_view text);
+
+// Only A to Z change; every other byte stays as it is.
+[[nodiscard]] std::string lower_ascii(std::string_view text);
 
 // UTF-8 text of a native name or path; every byte sequence (POSIX) or unpaired surrogate (Windows)
 // that is not valid becomes U+FFFD.

@@ -18,51 +18,11 @@ namespace {
 constexpr std::string_view NOT_SIGNED = "The update information isn't signed by Vornacle, so it was ignored.";
 constexpr std::string_view DAMAGED = "The update information is damaged.";
 
-// Unicode's White_Space property, which is what "white space at both ends" means for a text that may
-// have been saved by any editor.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-// The code point at the start of valid UTF-8 text and its length in bytes.
-std::pair<char32_t, std::size_t> first_code_point(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  char32_t value = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-  for (std::size_t at = 1; at < length; ++at)
-    value = (value << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
-  return {value, length};
-}
-
-std::string_view trim_white_space(std::string_view text) {
-  while (!text.empty()) {
-    const auto [c, length] = first_code_point(text);
-    if (!is_white_space(c)) break;
-    text.remove_prefix(length);
-  }
-  while (!text.empty()) {
-    std::size_t start = text.size() - 1;
-    while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    if (!is_white_space(first_code_point(text.substr(start)).first)) break;
-    text.remove_suffix(text.size() - start);
-  }
-  return text;
-}
-
 std::optional<Bytes> decode_signature(const Bytes& signature_text) {
   const std::string_view text(reinterpret_cast<const char*>(signature_text.data()), signature_text.size());
   // Bytes that are not UTF-8 would read as U+FFFD, which is never a hexadecimal digit.
   if (!platform::is_valid_utf8(text)) return std::nullopt;
-  return decode_hex(trim_white_space(text));
-}
-
-std::string lower_ascii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
+  return decode_hex(platform::trim_white_space(text));
 }
 
 }  // namespace
@@ -104,7 +64,7 @@ CheckResult read_signed_manifest(const Bytes& manifest, const Bytes& signature_t
   if (url == windows->end() || sha256 == windows->end() || !url->is_string() || !sha256->is_string()) {
     return NoUpdate{};
   }
-  return Release{version_text, url->get<std::string>(), lower_ascii(sha256->get<std::string>())};
+  return Release{version_text, url->get<std::string>(), platform::lower_ascii(sha256->get<std::string>())};
 }
 
 CheckResult check_for_update() {

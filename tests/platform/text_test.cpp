@@ -96,6 +96,28 @@ TEST(PathComparison, SamePathAndKeptPathTable) {
   }
 }
 
+TEST(Utf8, TrimWhiteSpaceInTheUnicodeSense) {
+  const struct {
+    std::string_view text;
+    std::string_view trimmed;
+  } cases[] = {
+      {"", ""},
+      {" \t\r\n", ""},
+      {"  ab c  ", "ab c"},
+      {"\xc2\xa0x\xe3\x80\x80", "x"},  // no-break space, ideographic space
+      {"\xe2\x80\xa8x\xc2\x85", "x"},  // line separator, next line
+      {"\xff x \xff", "\xff x \xff"},  // invalid bytes are not white space
+      {"x\xe2\x80", "x\xe2\x80"},      // a cut-off sequence stays
+  };
+  for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
+}
+
+TEST(Utf8, LowerAsciiAndUtf16) {
+  EXPECT_EQ(lower_ascii("AbC-\xc3\x84"), "abc-\xc3\x84");
+  EXPECT_EQ(utf16_from_utf8("a\xc3\xa9\xf0\x9f\x98\x80"), (std::u16string{u'a', 0x00E9, 0xD83D, 0xDE00}));
+  EXPECT_EQ(utf16_from_utf8("a\xff" "b"), (std::u16string{u'a', 0xFFFD, u'b'}));
+}
+
 TEST(PathComparison, AnEmptyKeptPathKeepsNothing) {
   EXPECT_FALSE(is_under("/a/b", ""));
   EXPECT_TRUE(same_path("", ""));
