@@ -1,15 +1,17 @@
-# vornacle_module(NAME DEPS...): a static library from the .cpp files of the current folder.
-# Files ending in _posix.cpp build only on POSIX systems, files ending in _win32.cpp only on Windows.
+# vornacle_sources(OUT DIR): the .cpp files of DIR for this platform. Files ending in _posix.cpp (or
+# _posix_test.cpp) build only on POSIX systems, files ending in _win32.cpp (_win32_test.cpp) only on
+# Windows.
 function(vornacle_sources out dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(WIN32)
-    list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "_posix(_test)?\\.cpp$")
   else()
-    list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")
+    list(FILTER sources EXCLUDE REGEX "_win32(_test)?\\.cpp$")
   endif()
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
+# vornacle_module(NAME DEPS...): a static library from the .cpp files of the current folder.
 function(vornacle_module name)
   vornacle_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT sources)
@@ -31,12 +33,7 @@ endfunction()
 # vornacle_test(NAME LABEL LIBS...): one GoogleTest executable from the *_test.cpp files of the current
 # folder, registered with CTest under LABEL (unit, e2e, window).
 function(vornacle_test name label)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(WIN32)
-    list(FILTER sources EXCLUDE REGEX "_posix(_test)?\\.cpp$")
-  else()
-    list(FILTER sources EXCLUDE REGEX "_win32(_test)?\\.cpp$")
-  endif()
+  vornacle_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
   if(NOT sources)
     return()
   endif()
