@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "support/temp_tree.h"
 
 namespace vornacle::autoclean {
@@ -15,13 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // HOME and PATH inside a TempTree, with stand-in programs written as shell scripts into its bin folder.
 class StandIns : public ::testing::Test {
@@ -129,8 +119,8 @@ TEST_F(StandIns, RunHiddenPassesArgumentsAndInput) {
   const fs::path program =
       script("tool", "printf '%s|' \"$@\" > \"$HOME/args\"\n/bin/cat > \"$HOME/input\"\n");
   EXPECT_EQ(run_hidden(HiddenCommand{program, {"a b", "", "c"}, "line 1\nline 2\n"}), std::nullopt);
-  EXPECT_EQ(read_file(tree.path("home/args")), "a b||c|");
-  EXPECT_EQ(read_file(tree.path("home/input")), "line 1\nline 2\n");
+  EXPECT_EQ(test::read_text(tree.path("home/args")), "a b||c|");
+  EXPECT_EQ(test::read_text(tree.path("home/input")), "line 1\nline 2\n");
 }
 
 TEST_F(StandIns, RunHiddenGivesTheSystemTextForAMissingProgram) {
@@ -150,7 +140,7 @@ class Schtasks : public StandIns {
                   "if [ \"$1\" = /Create ]; then /bin/cp \"$6\" \"$HOME/copy.xml\"; fi\n" +
                       then);
   }
-  std::string calls() const { return read_file(tree.path("home/calls")); }
+  std::string calls() const { return test::read_text(tree.path("home/calls")); }
 };
 
 TEST_F(Schtasks, RegistersFromADefinitionFileThatIsDeletedAfter) {
@@ -159,7 +149,7 @@ TEST_F(Schtasks, RegistersFromADefinitionFileThatIsDeletedAfter) {
   EXPECT_EQ(install_task_with_schtasks(schtasks, "C:\\Apps\\R&D\\vornacle.exe", temporary), std::nullopt);
   EXPECT_EQ(calls(),
             "/Create /TN Vornacle Auto-clean /F /XML " + (temporary / "vornacle-task.xml").string() + "\n");
-  const std::string copy = read_file(tree.path("home/copy.xml"));
+  const std::string copy = test::read_text(tree.path("home/copy.xml"));
   EXPECT_EQ(copy, utf16le_with_bom(task_definition("C:\\Apps\\R&D\\vornacle.exe")));
   EXPECT_EQ(copy.substr(0, 2), "\xFF\xFE");
   EXPECT_FALSE(fs::exists(temporary / "vornacle-task.xml"));
@@ -224,7 +214,7 @@ TEST_F(StandIns, TheCrontabCommandRunsExactlyThatProgram) {
     command.erase(at, 1);
   }
   ASSERT_EQ(run_hidden(HiddenCommand{"/bin/sh", {"-c", command}, std::nullopt}), std::nullopt);
-  EXPECT_EQ(read_file(tree.path("home/ran")), "--auto-clean|");
+  EXPECT_EQ(test::read_text(tree.path("home/ran")), "--auto-clean|");
   EXPECT_FALSE(fs::exists(tree.path("home/bad")));
 }
 
@@ -272,8 +262,8 @@ class Crontab : public StandIns {
                        "  *) exit 2 ;;\n"
                        "esac\n")) {}
 
-  std::string table() const { return read_file(tree.path("home/table")); }
-  std::string calls() const { return read_file(tree.path("home/calls")); }
+  std::string table() const { return test::read_text(tree.path("home/table")); }
+  std::string calls() const { return test::read_text(tree.path("home/calls")); }
 
   fs::path crontab;
 };

@@ -44,9 +44,6 @@ class Home {
 void make_project(const TempTree& tree, std::string_view relative, std::string_view project_file,
                   std::string_view folder, std::uint64_t bytes, double days_ago);
 
-// The whole file, or the empty text when it cannot be read.
-[[nodiscard]] std::string read_text(const std::filesystem::path& path);
-
 inline constexpr double DAY = 86'400;
 
 }  // namespace vornacle::test

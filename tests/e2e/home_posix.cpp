@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "e2e/home.h"
 
 namespace vornacle::test {
@@ -47,11 +44,6 @@ void make_project(const TempTree& tree, std::string_view relative, std::string_v
   set_age(tree.path(project + "/" + std::string(folder) + "/payload.bin"), days_ago * DAY);
   for (const auto& entry : fs::directory_iterator(tree.path(project))) set_age(entry.path(), days_ago * DAY);
   set_age(tree.path(project), days_ago * DAY);
-}
-
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace vornacle::test

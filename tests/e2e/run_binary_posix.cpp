@@ -6,20 +6,13 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "e2e/run_binary.h"
+#include "support/temp_tree.h"
 
 namespace vornacle::test {
 
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Drains the master side of a pseudo-terminal until the child's side is closed.
 std::string drain(int master) {
@@ -97,9 +90,9 @@ Finished run_binary(const std::vector<std::string>& arguments,
     finished.err += drain(master);
     ::close(master);
   } else {
-    finished.err = read_file(err_path);
+    finished.err = read_text(err_path);
   }
-  finished.out = read_file(out_path);
+  finished.out = read_text(out_path);
   finished.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return finished;
 }

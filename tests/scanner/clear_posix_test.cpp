@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "scanner/clear.h"
 #include "scanner/item_fixtures.h"
@@ -110,12 +108,9 @@ TEST(RemovePath, TheTrashTakesTheFolderWithItsInfoFile) {
   EXPECT_EQ(remove_path(tree.path("project/target"), false).outcome, std::nullopt);
   EXPECT_FALSE(fs::exists(tree.path("project/target")));
   EXPECT_TRUE(fs::exists(tree.path("data/Trash/files/target/debug/app")));
-  std::ifstream info(tree.path("data/Trash/info/target.trashinfo"));
-  ASSERT_TRUE(info.good());
-  std::stringstream text;
-  text << info.rdbuf();
-  EXPECT_NE(text.str().find("[Trash Info]"), std::string::npos);
-  EXPECT_NE(text.str().find("Path=" + tree.path("project/target").string()), std::string::npos);
+  const std::string info = test::read_text(tree.path("data/Trash/info/target.trashinfo"));
+  EXPECT_NE(info.find("[Trash Info]"), std::string::npos);
+  EXPECT_NE(info.find("Path=" + tree.path("project/target").string()), std::string::npos);
 }
 
 TEST(RemovePath, ATrashFailureSaysSo) {

@@ -3,9 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "scanner/shared_home.h"
 
 namespace vornacle::scanner {
@@ -107,13 +104,6 @@ TEST(DockerItems, KeepDuplicateTypes) {
   EXPECT_EQ(docker_items(line + line, "docker").size(), 2U);
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(ScanDocker, RunsTheReportOfTheDockerFoundOnPath) {
   test::SharedHome home;
   const std::filesystem::path args = home.tree.path("args");
@@ -129,7 +119,7 @@ TEST(ScanDocker, RunsTheReportOfTheDockerFoundOnPath) {
   EXPECT_EQ(items[0].bytes, 2'500'000'000U);
   EXPECT_THAT(items[0].action.command()->argv,
               ElementsAre(docker.string(), "builder", "prune", "--all", "--force"));
-  EXPECT_EQ(read_file(args), "system\ndf\n--format\n{{json .}}\n");
+  EXPECT_EQ(test::read_text(args), "system\ndf\n--format\n{{json .}}\n");
 }
 
 TEST(ScanDocker, GivesNothingWhenDockerFailsOrIsMissing) {

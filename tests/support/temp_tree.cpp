@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <utility>
 
@@ -29,6 +30,11 @@ TempTree::TempTree() {
 TempTree::~TempTree() {
   if (root_.empty()) return;
   native::remove_tree(root_);
+}
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 fs::path TempTree::path(std::string_view relative) const {

@@ -30,6 +30,9 @@ class TempTree {
   std::filesystem::path root_;
 };
 
+// The whole file, or the empty text when it cannot be read.
+[[nodiscard]] std::string read_text(const std::filesystem::path& path);
+
 // Sets the last-write time of a path, not following a link, to `seconds_ago` before now
 // (fractions allowed; negative for the future).
 void set_age(const std::filesystem::path& path, double seconds_ago);

@@ -2,8 +2,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/temp_tree.h"
 #include "update/crypto.h"
@@ -19,13 +17,6 @@ namespace fs = std::filesystem;
 const std::string NEW_PROGRAM = "#!/bin/sh\necho new version\n";
 const std::string OLD_PROGRAM = "#!/bin/sh\necho old version\n";
 
-std::string contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A copy of a program in its own folder of a temporary tree, and a server offering the new version.
 class Install : public ::testing::Test {
  protected:
@@ -39,7 +30,7 @@ class Install : public ::testing::Test {
 
   // Nothing beside the executable but what the test put there.
   void expect_untouched() {
-    EXPECT_EQ(contents(exe), OLD_PROGRAM);
+    EXPECT_EQ(test::read_text(exe), OLD_PROGRAM);
     EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.new")));
     EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.old")));
   }
@@ -58,8 +49,8 @@ class Install : public ::testing::Test {
 
 TEST_F(Install, SwapsTheNewVersionInAndKeepsThePreviousOneAsOld) {
   EXPECT_EQ(install_update(release, exe), std::nullopt);
-  EXPECT_EQ(contents(exe), NEW_PROGRAM);
-  EXPECT_EQ(contents(tree.path("app/vornacle.exe.old")), OLD_PROGRAM);
+  EXPECT_EQ(test::read_text(exe), NEW_PROGRAM);
+  EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.old")), OLD_PROGRAM);
   EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.new")));
   // It can be started again.
   EXPECT_NE(fs::status(exe).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -69,8 +60,8 @@ TEST_F(Install, ReplacesLeftoversOfAnEarlierUpdate) {
   tree.file("app/vornacle.exe.old", "the version before the previous one");
   tree.file("app/vornacle.exe.new", std::string(4096, 'p'));  // longer than the new version
   EXPECT_EQ(install_update(release, exe), std::nullopt);
-  EXPECT_EQ(contents(exe), NEW_PROGRAM);
-  EXPECT_EQ(contents(tree.path("app/vornacle.exe.old")), OLD_PROGRAM);
+  EXPECT_EQ(test::read_text(exe), NEW_PROGRAM);
+  EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.old")), OLD_PROGRAM);
   EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.new")));
 }
 
@@ -116,7 +107,7 @@ TEST_F(Install, AFailedWriteLeavesTheExecutableAlone) {
   // The new file's name is taken by a folder, which no write can replace, even as root.
   tree.folder("app/vornacle.exe.new");
   EXPECT_EQ(install_update(release, exe), failure_in_app("Is a directory"));
-  EXPECT_EQ(contents(exe), OLD_PROGRAM);
+  EXPECT_EQ(test::read_text(exe), OLD_PROGRAM);
   EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.old")));
 }
 
@@ -136,8 +127,8 @@ TEST_F(Install, AFailedMoveAsideLeavesTheExecutableInPlace) {
   EXPECT_TRUE(outcome->starts_with("Couldn't install the update in " + tree.path("app").string() + " ("))
       << *outcome;
   EXPECT_TRUE(outcome->ends_with("). Download it from vornacle.app instead.")) << *outcome;
-  EXPECT_EQ(contents(exe), OLD_PROGRAM);
-  EXPECT_EQ(contents(tree.path("app/vornacle.exe.new")), NEW_PROGRAM);
+  EXPECT_EQ(test::read_text(exe), OLD_PROGRAM);
+  EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.new")), NEW_PROGRAM);
 }
 
 TEST(InstallPaths, TheNewAndOldFilesSitBesideTheExecutable) {
