@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +21,7 @@ namespace {
 // The project folder and its seven nearest ancestors.
 constexpr int REPOSITORY_SEARCH_LEVELS = 8;
 // Only the end of the history is read, whatever its size: the newest line is all that counts.
-constexpr std::streamoff HISTORY_TAIL_BYTES = 4096;
+constexpr std::uint64_t HISTORY_TAIL_BYTES = 4096;
 constexpr std::uint64_t GIT_STATUS_LIMIT_SECONDS = 5;
 constexpr std::int64_t SECONDS_PER_DAY = 86'400;
 
@@ -116,19 +115,12 @@ std::optional<fs::path> find_repository(const fs::path& project) {
 }
 
 std::optional<std::uint64_t> history_age(const fs::path& repository) {
-  std::ifstream in(repository / "logs" / "HEAD", std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  in.seekg(std::max<std::streamoff>(0, size - HISTORY_TAIL_BYTES), std::ios::beg);
-  if (!in) return std::nullopt;
-  std::string tail(static_cast<std::size_t>(std::min(size, HISTORY_TAIL_BYTES)), '\0');
-  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  tail.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad() || !platform::is_valid_utf8(tail)) return std::nullopt;
+  // Read without blocking: a named pipe in place of the history must not hold up the scan.
+  const std::optional<std::string> tail =
+      platform::read_file_end(repository / "logs" / "HEAD", HISTORY_TAIL_BYTES);
+  if (!tail || !platform::is_valid_utf8(*tail)) return std::nullopt;
 
-  std::string_view rest = tail;
+  std::string_view rest = *tail;
   std::optional<std::string_view> newest;
   while (!rest.empty()) {
     const std::size_t end = rest.rfind('\n', rest.size() - 1);
