@@ -174,7 +174,7 @@ std::optional<std::string_view> subsection(std::string_view key, std::string_vie
   }
   const std::size_t start = section.size() + 1;
   const std::size_t last_dot = key.rfind('.');
-  if (last_dot <= start - 1) return std::nullopt;
+  if (last_dot < start) return std::nullopt;
   return key.substr(start, last_dot - start);
 }
 
