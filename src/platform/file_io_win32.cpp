@@ -73,7 +73,30 @@ bool replace_file(const std::wstring& temporary, const std::filesystem::path& ta
   }
 }
 
+bool is_digits(NativeView text) {
+  if (text.empty()) return false;
+  for (const wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool is_temporary_name(NativeView name, NativeView target_name) {
+  // ".{target}.{process}-{count}.tmp", as temporary_name makes them.
+  constexpr NativeView SUFFIX = L".tmp";
+  if (name.size() < target_name.size() + 2 + SUFFIX.size() || name.front() != L'.' ||
+      name.substr(1, target_name.size()) != target_name || name[1 + target_name.size()] != L'.' ||
+      name.substr(name.size() - SUFFIX.size()) != SUFFIX) {
+    return false;
+  }
+  const NativeView numbers =
+      name.substr(2 + target_name.size(), name.size() - SUFFIX.size() - 2 - target_name.size());
+  const std::size_t dash = numbers.find(L'-');
+  return dash != NativeView::npos && is_digits(numbers.substr(0, dash)) &&
+         is_digits(numbers.substr(dash + 1));
+}
 
 std::optional<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
   // Other readers and a writer that renames over the file may share it while it is read.
@@ -105,6 +128,7 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
   const std::filesystem::path folder = path.parent_path().empty() ? L"." : path.parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
+  remove_stale_temporaries(path, STALE_TEMPORARY_AGE);
 
   std::wstring temporary;
   HANDLE created = INVALID_HANDLE_VALUE;
