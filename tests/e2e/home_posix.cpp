@@ -37,6 +37,11 @@ Finished Home::run(const std::vector<std::string>& arguments, ErrorStream error_
   return run_binary(arguments, environment_, path("runs"), error_stream);
 }
 
+Finished Home::run_with_output(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& output_device) const {
+  return run_binary(arguments, environment_, path("runs"), ErrorStream::File, output_device);
+}
+
 std::vector<Finished> Home::run_together(const std::vector<std::vector<std::string>>& runs) const {
   std::vector<Finished> finished(runs.size());
   std::vector<std::thread> threads;

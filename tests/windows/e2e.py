@@ -342,8 +342,8 @@ class SharedItemTests(WineCase):
         self.assertEqual(run.exit_code, 0, run)
         by_path = {item["path"]: item for item in run.json()}
         npm = windows_path(os.path.join(self.local_dir, "npm-cache"))
-        # The table's relative paths are joined as written, "/" and all.
-        cargo = windows_path(self.profile) + "\\.cargo/registry"
+        # The table's relative paths are joined with "/", but the paths are shown with "\\" alone.
+        cargo = windows_path(self.profile) + "\\.cargo\\registry"
         self.assertIn(npm, by_path, run)
         self.assertIn(cargo, by_path, run)
         self.assertEqual(by_path[npm]["kind"], "global")
