@@ -36,7 +36,9 @@ int unattended_run(const std::vector<std::string>& arguments) {
   if (!settings.enabled && !forced) return 0;
   if (!forced && !auto_clean_due(autoclean::load_history(), unix_now())) return 0;
   const autoclean::Run run = autoclean::run_auto_clean(settings, true);
-  platform::write_standard_output(auto_clean_line(run));
+  // The daily task's output goes nowhere anyone reads, and the run has been recorded: a failed write
+  // changes nothing of it.
+  static_cast<void>(platform::write_standard_output(auto_clean_line(run)));
   return 0;
 }
 

@@ -7,6 +7,7 @@ C:\\users\\<user>, the settings live in its AppData\\Roaming\\Vornacle, and Wine
 it is given into $XDG_DATA_HOME/Trash/files.
 """
 import argparse
+import concurrent.futures
 import getpass
 import json
 import os
@@ -342,8 +343,8 @@ class SharedItemTests(WineCase):
         self.assertEqual(run.exit_code, 0, run)
         by_path = {item["path"]: item for item in run.json()}
         npm = windows_path(os.path.join(self.local_dir, "npm-cache"))
-        # The table's relative paths are joined as written, "/" and all.
-        cargo = windows_path(self.profile) + "\\.cargo/registry"
+        # The table's relative paths are joined with "/", but the paths are shown with "\\" alone.
+        cargo = windows_path(self.profile) + "\\.cargo\\registry"
         self.assertIn(npm, by_path, run)
         self.assertIn(cargo, by_path, run)
         self.assertEqual(by_path[npm]["kind"], "global")
@@ -422,6 +423,33 @@ class AutoCleanTests(WineCase):
         forced = self.run_vornacle("--auto-clean", "--force")
         self.assertEqual(forced.out, "auto-clean: 0 items, 0 B cleared, 0 failed\n")
         self.assertEqual(len(self.data("history.json")), 2)
+
+
+class DataFileTests(WineCase):
+    def test_cleans_at_once_count_every_cleared_item(self):
+        # Four processes adding to totals.json at once: the file lock keeps every addition.
+        trees = [f"t{number}" for number in range(4)]
+        for tree in trees:
+            for project in range(3):
+                make_project(self.code_dir, f"{tree}/p{project}", "package.json", "node_modules", 2 * MIB, 40.5)
+        # A temporary file that a killed write left two minutes ago goes; one of another name stays.
+        os.makedirs(self.data_dir, exist_ok=True)
+        left_over = os.path.join(self.data_dir, ".totals.json.1234-0.tmp")
+        unrelated = os.path.join(self.data_dir, "notes.txt")
+        for path in (left_over, unrelated):
+            with open(path, "w") as out:
+                out.write("{")
+            set_age(path, 120 / 86400)
+        with concurrent.futures.ThreadPoolExecutor(len(trees)) as pool:
+            runs = list(pool.map(lambda tree: self.run_vornacle("clean", self.code(tree), "--yes", "--permanent"),
+                                 trees))
+        for run in runs:
+            self.assertEqual(run.exit_code, 0, run)
+            self.assertTrue(run.out.startswith("Cleared 3 items, 6.00 MB."), run)
+        totals = self.data("totals.json")
+        self.assertEqual((totals["items"], totals["bytes"]), (12, 12 * 2 * MIB))
+        self.assertFalse(os.path.exists(left_over))
+        self.assertTrue(os.path.exists(unrelated))
 
 
 def main():
