@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/executable.h"
 
@@ -42,6 +43,19 @@ std::optional<std::wstring> final_path(HANDLE file) {
   return std::nullopt;
 }
 
+// The usual form of an extended-length path when it is short enough to be used that way: "C:\..." for
+// "\\?\C:\..." and "\\server\..." for "\\?\UNC\server\...". That is the form people read in
+// messages, and the one std::filesystem takes apart correctly.
+std::wstring without_extended_prefix(std::wstring path) {
+  constexpr std::wstring_view extended = L"\\\\?\\";
+  constexpr std::wstring_view unc = L"\\\\?\\UNC\\";
+  if (path.size() >= MAX_PATH || !path.starts_with(extended)) return path;
+  if (path.starts_with(unc)) return L"\\\\" + path.substr(unc.size());
+  const bool drive = path.size() >= extended.size() + 3 && path[extended.size() + 1] == L':' &&
+                     path[extended.size() + 2] == L'\\';
+  return drive ? path.substr(extended.size()) : path;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> running_executable() {
@@ -55,7 +69,7 @@ std::optional<std::filesystem::path> running_executable() {
   auto path = final_path(file);
   CloseHandle(file);
   if (!path) return std::nullopt;
-  return std::filesystem::path(*path);
+  return std::filesystem::path(without_extended_prefix(std::move(*path)));
 }
 
 bool start_program(const std::filesystem::path& program) {

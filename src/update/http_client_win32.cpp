@@ -63,7 +63,12 @@ bool limit_next_step(HINTERNET request, Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   if (left <= 0) return false;
   const int milliseconds = static_cast<int>(std::min<long long>(left, 0x7FFFFFFF));
-  return WinHttpSetTimeouts(request, milliseconds, milliseconds, milliseconds, milliseconds) != FALSE;
+  // The wait for the answer's headers has a limit of its own, which the four timeouts leave alone
+  // (Wine's default for it is no limit at all).
+  DWORD header_wait = static_cast<DWORD>(milliseconds);
+  return WinHttpSetTimeouts(request, milliseconds, milliseconds, milliseconds, milliseconds) != FALSE &&
+         WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &header_wait,
+                          sizeof(header_wait)) != FALSE;
 }
 
 Error failed(Stage stage, DWORD code, const Options& options) {
