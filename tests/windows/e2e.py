@@ -130,8 +130,9 @@ class WineCase(unittest.TestCase):
         path = os.path.join(self.code_dir, relative) if relative else self.code_dir
         return windows_path(path)
 
-    def run_vornacle(self, *arguments):
+    def run_vornacle(self, *arguments, overrides=None):
         environment = dict(os.environ)
+        environment.update(overrides or {})
         environment["WINEPATH"] = self.wine_path
         environment["VORNACLE_DOCKER_LOG"] = windows_path(os.path.join(self.stand_ins, "docker.log"))
         completed = subprocess.run([ARGS.wine_run, ARGS.exe, *arguments], env=environment,
@@ -290,6 +291,23 @@ class CleanTests(WineCase):
         totals = self.data("totals.json")
         self.assertEqual(totals["bytes"], 5 * MIB)
         self.assertEqual(totals["items"], 2)
+
+    def test_clean_yes_without_a_recycle_bin_fails_and_deletes_nothing(self):
+        # Without the desktop's data folder Wine has no Trash. The shell would then delete what it was
+        # asked to recycle, and report success; the items must stay and fail with the reason.
+        self.standard_projects()
+        missing = os.path.join(os.path.dirname(os.environ["XDG_DATA_HOME"]), "no-data-folder")
+        run = self.run_vornacle("clean", self.code(), "--yes", "--json", overrides={"XDG_DATA_HOME": missing})
+        self.assertEqual(run.exit_code, 1, run)
+        items = run.json()
+        self.assertEqual([item["cleared"] for item in items], [False, False], run)
+        for item in items:
+            self.assertEqual(item["error"], "The Recycle Bin operation failed: this item can't go to the "
+                             "Recycle Bin (its drive has none, or it is too large for it), so it was left in "
+                             "place; use permanent delete")
+        self.assertTrue(os.path.isfile(os.path.join(self.code_dir, "app", "node_modules", "payload.bin")))
+        self.assertTrue(os.path.isfile(os.path.join(self.code_dir, "crate", "target", "payload.bin")))
+        self.assertFalse(os.path.exists(missing))
 
     def test_clean_yes_permanent_removes_read_only_files(self):
         project = make_project(self.code_dir, "app", "package.json", "node_modules", 2 * MIB, 40.5)
