@@ -442,6 +442,26 @@ class AutoCleanTests(WineCase):
         self.assertEqual(len(self.data("history.json")), 2)
 
 
+class RunnerTests(unittest.TestCase):
+    """What the Windows programs see of this machine: a clean environment and no drive for the Unix
+    tree."""
+
+    def run_cmd(self, command, environment=None):
+        completed = subprocess.run([ARGS.wine_run, "cmd", "/c", command], env=environment,
+                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        return completed.stdout.decode("utf-8", "replace")
+
+    def test_the_machines_own_tool_variables_stay_outside(self):
+        environment = dict(os.environ, PYENV_ROOT="/opt/pyenv", NVM_DIR="/opt/nvm", RUSTUP_HOME="/opt/rustup",
+                           VORNACLE_PROBE="kept")
+        names = {line.split("=", 1)[0].upper() for line in self.run_cmd("set", environment).splitlines()}
+        self.assertTrue({"PYENV_ROOT", "NVM_DIR", "RUSTUP_HOME"}.isdisjoint(names), names)
+        self.assertIn("VORNACLE_PROBE", names)
+
+    def test_no_drive_holds_the_unix_tree(self):
+        self.assertEqual(self.run_cmd("if exist Z:\\ (echo present) else (echo absent)").strip(), "absent")
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser(description=__doc__)
