@@ -26,8 +26,6 @@ constexpr std::string_view FAILURE_PREFIX = "The Recycle Bin operation failed: "
 constexpr std::string_view NOT_RECYCLABLE =
     "this item can't go to the Recycle Bin (its drive has none, or it is too large for it), so it was "
     "left in place; use permanent delete";
-constexpr std::string_view DELETED_INSTEAD =
-    "Windows deleted the item permanently instead of moving it to the Recycle Bin";
 constexpr std::string_view CANCELLED = "the operation was cancelled";
 
 std::string failure(std::string_view reason) {
@@ -148,14 +146,9 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
     refused_ = true;
     return E_ABORT;
   }
-  // What happened to the item: its error, or a deletion that left nothing in the Recycle Bin.
-  HRESULT STDMETHODCALLTYPE PostDeleteItem(DWORD, IShellItem*, HRESULT result,
-                                           IShellItem* recycled) override {
-    if (FAILED(result)) {
-      delete_error_ = result;
-    } else if (recycled == nullptr) {
-      deleted_instead_ = true;
-    }
+  // The item's own error, which says more than the operation's.
+  HRESULT STDMETHODCALLTYPE PostDeleteItem(DWORD, IShellItem*, HRESULT result, IShellItem*) override {
+    if (FAILED(result)) delete_error_ = result;
     return S_OK;
   }
 
@@ -187,7 +180,6 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
   HRESULT STDMETHODCALLTYPE ResumeTimer() override { return S_OK; }
 
   [[nodiscard]] bool refused() const { return refused_; }
-  [[nodiscard]] bool deleted_instead() const { return deleted_instead_; }
   [[nodiscard]] HRESULT delete_error() const { return delete_error_; }
 
  private:
@@ -195,7 +187,6 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
 
   std::atomic<ULONG> references_{1};
   bool refused_ = false;
-  bool deleted_instead_ = false;
   HRESULT delete_error_ = S_OK;
 };
 #pragma GCC diagnostic pop
@@ -248,7 +239,6 @@ Attempt recycle_with_file_operation(const std::wstring& path) {
   if (FAILED(decisions.delete_error()))
     return Attempt{false, failure(describe_result(decisions.delete_error()))};
   if (FAILED(result)) return failed_attempt(result);
-  if (decisions.deleted_instead()) return Attempt{false, failure(DELETED_INSTEAD)};
   if (asked && aborted) return Attempt{false, failure(CANCELLED)};
   return Attempt{};
 }
