@@ -4,6 +4,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/text.h"
 #include "platform/thread.h"
 #include "scanner/shared.h"
 #include "scanner/walk.h"
@@ -59,6 +60,10 @@ void fail_every_task(ScanQueue& queue, SharedScanState& state, const std::string
 }
 
 }  // namespace
+
+std::string failure_place(const ScanFailure& failure) {
+  return failure.root.empty() ? std::string("the shared locations") : platform::path_text(failure.root);
+}
 
 std::size_t worker_limit() {
   return std::max<std::size_t>(2, std::thread::hardware_concurrency());

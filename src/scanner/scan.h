@@ -23,6 +23,9 @@ struct ScanFailure {
   std::string reason;          // the system's text for why no thread could start
 };
 
+// What a failure names, as text: the root's path, or "the shared locations".
+[[nodiscard]] std::string failure_place(const ScanFailure& failure);
+
 // The progress of one scan. Shared between the workers and the consumer: only touched under
 // SharedScanState::mutex, and only while data moves in or out.
 struct ScanState {

@@ -35,6 +35,14 @@ TEST(CountRun, CountsClearedItemsWithTheirSizesAndFailures) {
   EXPECT_EQ(count_run({}, {}, 99, false), (autoclean::Run{99, false, 0, 0, 0, std::nullopt}));
 }
 
+TEST(ScanFailureNote, NamesTheFirstPartNeverLookedAtAndCountsTheRest) {
+  const std::vector<scanner::ScanFailure> one = {{"/code", "no threads"}};
+  EXPECT_EQ(scan_failure_note(one), "couldn't scan /code: no threads");
+  const std::vector<scanner::ScanFailure> three = {
+      {"", "no threads"}, {"/a", "no threads"}, {"/b", "no threads"}};
+  EXPECT_EQ(scan_failure_note(three), "couldn't scan the shared locations and 2 more: no threads");
+}
+
 constexpr std::uint64_t MODULES_BYTES = 2 * 1024 * 1024;  // the scan lists folders from 1 MiB on
 
 // A JavaScript project whose files were last touched `days_idle` days ago, with a node_modules
