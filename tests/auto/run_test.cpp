@@ -87,6 +87,32 @@ TEST_F(AutoCleanRun, SelectsOnlyWhatTheRulesAllow) {
   EXPECT_TRUE(fs::exists(idle));  // selecting clears nothing
 }
 
+TEST_F(AutoCleanRun, KeptFoldersStayKeptHoweverTheFoldersAreWritten) {
+  home().tree.link("linked", home().tree.path("work"));
+  struct Case {
+    const char* what;
+    fs::path folder;
+    fs::path kept;
+  };
+  const Case cases[] = {
+      {"folder through a link", home().tree.path("linked"), home().tree.path("work/kept")},
+      {"folder with ..", home().tree.path("work/young/.."), home().tree.path("work/kept")},
+      {"folder twice", home().tree.path("work"), home().tree.path("work/kept")},
+      {"kept through a link", home().tree.path("work"), home().tree.path("linked/kept")},
+      {"kept with . and a trailing separator", home().tree.path("linked/"),
+       home().tree.root() / "work/./kept/"},
+  };
+  for (const Case& c : cases) {
+    Settings with_folder = settings();
+    with_folder.folders = {c.folder, home().tree.path("work")};
+    with_folder.keep = {c.kept};
+    const Selection selection = select(with_folder);
+    ASSERT_EQ(selection.items.size(), 1u) << c.what;
+    EXPECT_EQ(selection.items[0].path, idle) << c.what;
+    EXPECT_TRUE(selection.failures.empty()) << c.what;
+  }
+}
+
 TEST_F(AutoCleanRun, ClearsCountsAndRecordsTheRun) {
   const std::uint64_t before = unix_seconds_now();
   const autoclean::Run run = run_auto_clean(settings(), true);
