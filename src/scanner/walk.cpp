@@ -151,7 +151,7 @@ ItemVerdict judge_item(const ProjectRule& rule, const ProjectAge& age) {
 
 void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, SharedScanState& state,
                const CancelFlag& cancel) {
-  const InnerRoots other_roots(inner_roots);
+  const InnerRoots inner(inner_roots);
   ProjectProbe probe;
   ListedNames listed;
   FolderStack stack;
@@ -179,7 +179,7 @@ void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, S
     const ListedFolder facts{folder, listed.names()};
     for (const std::size_t index : listed.subfolders()) {
       const NativeView name = listed.names()[index];
-      if (other_roots.holds(name, folder)) continue;
+      if (inner.holds(name, folder)) continue;
       if (const ProjectRule* rule = match_rule(facts, name)) {
         report_item(state, cancel, probe, folder, name, *rule);
       } else if (!is_skipped_folder(name, in_drive_root)) {
