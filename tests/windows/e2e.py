@@ -352,6 +352,25 @@ class CleanTests(WineCase):
         self.assertEqual(self.data("totals.json")["bytes"], 3 * MIB)
 
 
+    def test_a_kept_project_stays_whatever_the_folder_s_spelling(self):
+        make_project(self.code_dir, "CaseProj", "package.json", "node_modules", 2 * MIB, 40.5)
+        make_project(self.code_dir, "other", "package.json", "node_modules", 3 * MIB, 40.5)
+        self.write_settings({"keep": [self.code("CaseProj")]})
+        spellings = (self.code().lower(), self.code().upper(), "\\\\?\\" + self.code(),
+                     self.code("CaseProj\\.."), self.code().replace("\\", "/"))
+        for folder in spellings:
+            run = self.run_vornacle("clean", folder, "--json")
+            self.assertEqual(run.exit_code, 0, run)
+            # Items carry the folder's canonical path: the disk's letter case, no prefix.
+            self.assertEqual([item["path"] for item in run.json()], [self.code("other\\node_modules")],
+                             folder)
+        run = self.run_vornacle("clean", self.code().upper(), self.code(), "--yes", "--permanent", "--json")
+        self.assertEqual(run.exit_code, 0, run)
+        self.assertEqual([item["path"] for item in run.json()], [self.code("other\\node_modules")])
+        self.assertTrue(os.path.isdir(os.path.join(self.code_dir, "CaseProj", "node_modules")))
+        self.assertFalse(os.path.exists(os.path.join(self.code_dir, "other", "node_modules")))
+
+
 class SharedItemTests(WineCase):
     def test_kind_caches_finds_the_profiles_caches(self):
         sized_file(os.path.join(self.local_dir, "npm-cache", "_cacache", "blob"), 2 * MIB)
