@@ -10,6 +10,7 @@
 
 #include "gui/icon.h"
 #include "gui/image.h"
+#include "gui/scrollbar.h"
 #include "gui/text.h"
 
 namespace vornacle::gui {
@@ -374,8 +375,8 @@ void paint_rounded_clip(QPainter& p, const Rect& pad, const Corners<float>& inne
   }
 }
 
-void paint_contents(QPainter& p, const Node& n, const BoxStyle& look, PaintCache& cache,
-                    const ResolvedText& text, const Rect& visible) {
+void paint_box_and_children(QPainter& p, const Node& n, const BoxStyle& look, PaintCache& cache,
+                            const ResolvedText& text, const Rect& visible) {
   const Corners<float> radii = fit_radii(n.bounds, look.radius);
   for (auto it = look.shadows.rbegin(); it != look.shadows.rend(); ++it)
     paint_shadow(p, n.bounds, radii, *it, cache);
@@ -410,6 +411,13 @@ void paint_contents(QPainter& p, const Node& n, const BoxStyle& look, PaintCache
     children(p, seen);
     p.restore();
   }
+}
+
+void paint_contents(QPainter& p, const Node& n, const BoxStyle& look, PaintCache& cache,
+                    const ResolvedText& text, const Rect& visible) {
+  paint_box_and_children(p, n, look, cache, text, visible);
+  // Over the content, so rows never hide where the list stands.
+  if (n.scroll) paint_scrollbar(p, n, text.scrollbar_colour.value_or(text.colour.alpha(0.3f)));
 }
 
 // What an element may paint outside its own box: its shadows.
