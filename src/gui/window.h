@@ -69,6 +69,8 @@ class Window {
   // A whole frame into an image of the window's size times `scale` (device pixels per logical pixel).
   [[nodiscard]] QImage render_image(float scale = 1);
   [[nodiscard]] std::uint64_t frames() const { return frames_; }
+  // What painting keeps between frames (shadows, scaled images), for benchmarks and tests.
+  [[nodiscard]] const PaintCache& paint_cache() const { return *paint_cache_; }
 
   // Input, in logical pixels of the window. A surface counts the clicks itself (double click = 2).
   void mouse_move(Point position);
