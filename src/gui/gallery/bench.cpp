@@ -4,7 +4,7 @@
 // (every frame at another window size, as while the user drags a window edge) with the bytes the paint
 // cache holds, and the cost of one large shadow. Not a test: run it by hand on a quiet machine.
 //
-//   gui_frame_bench [frames]
+//   gui_frame_bench [frames] [case]     case: 1x, 2x, resize-1x, resize-2x or shadow (all when left out)
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "gui/gallery/common.h"
@@ -143,10 +144,12 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   gallery::load_fonts();
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
-  steady_frames(frames, 1);
-  steady_frames(frames, 2);
-  resize_sweep(1);
-  resize_sweep(2);
-  panel_shadow();
+  const std::string only = argc > 2 ? argv[2] : "";
+  auto run = [&only](const char* name) { return only.empty() || only == name; };
+  if (run("1x")) steady_frames(frames, 1);
+  if (run("2x")) steady_frames(frames, 2);
+  if (run("resize-1x")) resize_sweep(1);
+  if (run("resize-2x")) resize_sweep(2);
+  if (run("shadow")) panel_shadow();
   return 0;
 }
