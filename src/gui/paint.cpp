@@ -302,23 +302,16 @@ void paint_border(QPainter& p, const Rect& b, const Corners<float>& radii, const
   p.fillPath(path, c);
 }
 
-QFont device_font(QPainter& p, const FontFace& face, float size) {
-  const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
-  if (dpi == 96 || dpi <= 0) return face.font;
-  QFont f = face.font;
-  f.setPointSizeF(size * 72.0 / dpi);
-  return f;
-}
-
 void paint_text(QPainter& p, const Node& n, const ResolvedText& look) {
   const FontFace& face = font_face(n.text_style);
-  p.setFont(device_font(p, face, n.text_style.size));
   p.setPen(qcolour(look.colour));
   const float half_leading = (face.line_height - (face.ascent + face.descent)) / 2;
   for (const TextLine& line : n.lines) {
     const float baseline = n.bounds.y + line.y + half_leading + face.ascent;
-    const QString s = QString::fromStdString(line.text);
-    p.drawText(QPointF(n.bounds.x + line.x, baseline), s);
+    // Glyph runs carry their own pixel size, so the device's dots per inch do not change the text.
+    const ShapedLine& shaped = shaped_line(face, line.text);
+    const QPointF origin(n.bounds.x + line.x, baseline - shaped.ascent);
+    for (const QGlyphRun& run : shaped.runs) p.drawGlyphRun(origin, run);
     if (look.underline) {
       const float y = std::round(baseline + static_cast<float>(face.metrics.underlinePos()));
       p.fillRect(QRectF(n.bounds.x + line.x, y, line.width, 1), qcolour(look.colour));
