@@ -32,6 +32,8 @@ class Home {
 
   [[nodiscard]] Finished run(const std::vector<std::string>& arguments,
                              ErrorStream error_stream = ErrorStream::File) const;
+  // The same with the outputs kept apart in runs/<name>, for runs side by side.
+  [[nodiscard]] Finished run_in(std::string_view name, const std::vector<std::string>& arguments) const;
 
  private:
   TempTree tree_;

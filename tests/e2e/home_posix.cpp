@@ -35,6 +35,10 @@ Finished Home::run(const std::vector<std::string>& arguments, ErrorStream error_
   return run_binary(arguments, environment_, path("runs"), error_stream);
 }
 
+Finished Home::run_in(std::string_view name, const std::vector<std::string>& arguments) const {
+  return run_binary(arguments, environment_, path("runs") / name);
+}
+
 void make_project(const TempTree& tree, std::string_view relative, std::string_view project_file,
                   std::string_view folder, std::uint64_t bytes, double days_ago) {
   const std::string project(relative);
