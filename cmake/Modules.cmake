@@ -41,5 +41,11 @@ function(vornacle_test name label)
   target_link_libraries(${name} PRIVATE ${ARGN} vornacle_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   vornacle_warnings(${name})
-  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  set(properties LABELS ${label})
+  if(VORNACLE_SANITIZE)
+    # Leaks inside system libraries that are not ours to fix (see the file).
+    list(APPEND properties ENVIRONMENT
+         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp:fast_unwind_on_malloc=0")
+  endif()
+  gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()

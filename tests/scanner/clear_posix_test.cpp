@@ -152,10 +152,10 @@ TEST(RemovePath, TheTrashTakesTheFolderWithItsInfoFile) {
 
 TEST(RemovePath, ATrashFailureSaysSo) {
   TempTree tree;
-  // No Trash folder can be made where a file stands in the way.
-  ScopedEnv data_home("XDG_DATA_HOME", tree.file("data", "not a folder").string());
-  ScopedEnv home("HOME", tree.path("home").string());
-  tree.folder("home");
+  ScopedEnv home("HOME", tree.folder("home").string());
+  // The folder holds the Trash itself, so it cannot be moved into it: the last step fails. (GLib
+  // reads XDG_DATA_HOME once per process, so one failure per test.)
+  ScopedEnv data_home("XDG_DATA_HOME", tree.folder("project/target/data").string());
   const fs::path target = tree.file("project/target/app", "binary");
   const ClearOutcome outcome = remove_path(tree.path("project/target"), false).outcome;
   EXPECT_TRUE(fs::exists(target));
