@@ -8,11 +8,11 @@
 //
 // POSIX: an openat chain from "/" with O_NOFOLLOW, then openat/unlinkat relative to folder
 // descriptors; a tree of any depth is walked within a fixed number of open descriptors.
-// Windows: each component opened with FILE_FLAG_OPEN_REPARSE_POINT and checked, held without
-// FILE_SHARE_DELETE so that it can be neither renamed nor replaced while the removal runs, and each
-// entry deleted through its own handle (FileDispositionInfo), so that what is deleted is what was
-// checked. A name-surrogate reparse point (symbolic link, junction) inside the tree is removed as
-// itself.
+// Windows: each component opened with FILE_FLAG_OPEN_REPARSE_POINT, refused when it is a link, and
+// its resolved path (GetFinalPathNameByHandleW) checked to lie right inside the folder checked
+// before it; each entry is deleted through the handle that was checked (FileDispositionInfo), so
+// that what goes is what was checked. A name-surrogate reparse point (symbolic link, junction)
+// inside the tree is removed as itself.
 //
 // Entries that vanish while a removal runs (another removal of the same tree) are not failures.
 #include <filesystem>

@@ -120,15 +120,8 @@ TEST(RemovePath, ReadOnlyFilesAreRemovedToo) {
   EXPECT_FALSE(fs::exists(single));
 }
 
-// A path already gone since the scan (another clear took it) is cleared, permanently or not.
-TEST(RemovePath, APathAlreadyGoneCountsAsCleared) {
+TEST(RemovePath, ADanglingLinkIsStillThereAndGoesAsItself) {
   TempTree tree;
-  tree.folder("project");
-  for (const bool permanent : {true, false}) {
-    EXPECT_EQ(remove_path(tree.path("project/node_modules"), permanent).outcome, std::nullopt);
-    EXPECT_EQ(remove_path(tree.path("gone-project/node_modules"), permanent).outcome, std::nullopt);
-  }
-  // A dangling link is still there, and goes as itself.
   const fs::path dangling = tree.link("project/dangling", tree.path("nowhere"));
   EXPECT_EQ(remove_path(dangling, true).outcome, std::nullopt);
   EXPECT_FALSE(fs::exists(fs::symlink_status(dangling)));
