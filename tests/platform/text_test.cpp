@@ -115,9 +115,7 @@ TEST(Utf8, TrimWhiteSpaceInTheUnicodeSense) {
 TEST(Utf8, LowerAsciiAndUtf16) {
   EXPECT_EQ(lower_ascii("AbC-\xc3\x84"), "abc-\xc3\x84");
   EXPECT_EQ(utf16_from_utf8("a\xc3\xa9\xf0\x9f\x98\x80"), (std::u16string{u'a', 0x00E9, 0xD83D, 0xDE00}));
-  EXPECT_EQ(utf16_from_utf8("a\xff"
-                            "b"),
-            (std::u16string{u'a', 0xFFFD, u'b'}));
+  EXPECT_EQ(utf16_from_utf8("a\xff" "b"), (std::u16string{u'a', 0xFFFD, u'b'}));
 }
 
 TEST(PathComparison, AnEmptyKeptPathKeepsNothing) {
