@@ -1,5 +1,6 @@
 #include "cli/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -51,10 +52,10 @@ struct ScanPlan {
   bool include_shared = false;
 };
 
-ScanPlan plan_scan(const Options& options) {
+ScanPlan plan_scan(const Options& options, const DriveList& list_drives) {
   ScanPlan plan;
   if (options.folders.empty()) {
-    for (const auto& drive : scanner::list_drives()) plan.roots.push_back(drive.mount);
+    for (const auto& drive : list_drives()) plan.roots.push_back(drive.mount);
     plan.include_shared = true;
     return plan;
   }
@@ -65,18 +66,25 @@ ScanPlan plan_scan(const Options& options) {
   return plan;
 }
 
+struct ScanResult {
+  std::vector<scanner::ScanItem> items;
+  std::vector<scanner::ScanFailure> failures;  // what was never looked at
+};
+
 // Runs the scan to its end, polling every 100 ms; the progress line goes to standard error only when
 // `show_progress` is set. The scan is never cancelled, so the items are complete.
-std::vector<scanner::ScanItem> collect_scan(const ScanPlan& plan, bool show_progress) {
+ScanResult collect_scan(const ScanPlan& plan, bool show_progress) {
   const scanner::ScanHandle handle = scanner::start_scan(plan.roots, plan.include_shared);
   std::optional<platform::ProgressLine> progress_line;
   if (show_progress) progress_line.emplace();
-  std::vector<scanner::ScanItem> items;
+  ScanResult result;
+  auto& items = result.items;
   auto last_progress = std::chrono::steady_clock::now();
   while (true) {
     std::this_thread::sleep_for(POLL_INTERVAL);
     scanner::ScanProgress progress = scanner::take_progress(*handle.state);
     for (auto& item : progress.items) items.push_back(std::move(item));
+    for (auto& failure : progress.failures) result.failures.push_back(std::move(failure));
     const auto now = std::chrono::steady_clock::now();
     if (show_progress && now - last_progress > PROGRESS_INTERVAL) {
       progress_line->show(progress_text(progress.folders, progress.current));
@@ -85,7 +93,16 @@ std::vector<scanner::ScanItem> collect_scan(const ScanPlan& plan, bool show_prog
     if (progress.done) break;
   }
   if (show_progress) progress_line->show({});
-  return items;
+  return result;
+}
+
+// A root that was never walked is a failure, never an empty result: each gets a line on standard
+// error and the run ends with 1.
+void report_scan_failures(const std::vector<scanner::ScanFailure>& failures) {
+  for (const auto& failure : failures) {
+    platform::write_standard_error("vornacle: couldn't scan " + visible_text(scanner::failure_place(failure)) +
+                                   ": " + visible_text(failure.reason) + "\n");
+  }
 }
 
 int list_items(const Options& options, const std::vector<scanner::ScanItem>& items) {
@@ -137,6 +154,10 @@ int clear_items(const Options& options, const std::vector<scanner::ScanItem>& it
 }  // namespace
 
 int run(const std::vector<std::string>& arguments) {
+  return run(arguments, scanner::list_drives);
+}
+
+int run(const std::vector<std::string>& arguments, const DriveList& list_drives) {
   Parsed<Request> parsed = parse_arguments(arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) return usage_error(*error);
   Request& request = std::get<Request>(parsed);
@@ -157,15 +178,16 @@ int run(const std::vector<std::string>& arguments) {
   }
 
   const bool show_progress = !options.json && platform::standard_error_is_terminal();
-  std::vector<scanner::ScanItem> found = collect_scan(plan_scan(options), show_progress);
+  ScanResult found = collect_scan(plan_scan(options, list_drives), show_progress);
+  report_scan_failures(found.failures);
 
   // Kept paths matter only to `clean`; `scan` lists everything.
-  const std::vector<std::filesystem::path> kept =
-      options.clean ? autoclean::load_settings().keep : std::vector<std::filesystem::path>{};
-  const std::vector<scanner::ScanItem> items = kept_items(std::move(found), options, kept);
+  const scanner::KeptPaths kept =
+      options.clean ? scanner::KeptPaths(autoclean::load_settings().keep) : scanner::KeptPaths();
+  const std::vector<scanner::ScanItem> items = kept_items(std::move(found.items), options, kept);
 
-  if (options.clean && options.yes) return clear_items(options, items);
-  return list_items(options, items);
+  const int code = options.clean && options.yes ? clear_items(options, items) : list_items(options, items);
+  return found.failures.empty() ? code : std::max(code, EXIT_SOME_FAILED);
 }
 
 }  // namespace vornacle::cli

@@ -63,9 +63,10 @@ bool auto_clean_due(const std::vector<autoclean::Run>& history, std::optional<st
 }
 
 std::string auto_clean_line(const autoclean::Run& run) {
-  // The runs this program makes carry no note, so the line ends right after "failed".
+  // Only a run whose scan could not look at some folder carries a note; otherwise the line ends right
+  // after "failed".
   return "auto-clean: " + std::to_string(run.items) + " items, " + format_size(run.bytes) + " cleared, " +
-         std::to_string(run.failed) + " failed\n";
+         std::to_string(run.failed) + " failed" + (run.note ? " (" + *run.note + ")" : std::string()) + "\n";
 }
 
 std::vector<std::filesystem::path> start_folders(const std::vector<std::string>& arguments) {

@@ -1,9 +1,9 @@
 #include <windows.h>
 
 #include <string>
-#include <string_view>
 
 #include "platform/executable.h"
+#include "platform/windows_path.h"
 
 namespace vornacle::platform {
 
@@ -26,36 +26,6 @@ std::optional<std::wstring> module_file_name() {
   return std::nullopt;
 }
 
-// The final path of an open handle: links and junctions resolved, in the "\\?\C:\..." form.
-std::optional<std::wstring> final_path(HANDLE file) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return std::nullopt;
-    // Too small a buffer gives the size needed, the terminating null included.
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return buffer;
-    }
-    buffer.resize(length);
-  }
-  return std::nullopt;
-}
-
-// The usual form of an extended-length path when it is short enough to be used that way: "C:\..." for
-// "\\?\C:\..." and "\\server\..." for "\\?\UNC\server\...". That is the form people read in
-// messages, and the one std::filesystem takes apart correctly.
-std::wstring without_extended_prefix(std::wstring path) {
-  constexpr std::wstring_view extended = L"\\\\?\\";
-  constexpr std::wstring_view unc = L"\\\\?\\UNC\\";
-  if (path.size() >= MAX_PATH || !path.starts_with(extended)) return path;
-  if (path.starts_with(unc)) return L"\\\\" + path.substr(unc.size());
-  const bool drive = path.size() >= extended.size() + 3 && path[extended.size() + 1] == L':' &&
-                     path[extended.size() + 2] == L'\\';
-  return drive ? path.substr(extended.size()) : path;
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> running_executable() {
@@ -69,7 +39,10 @@ std::optional<std::filesystem::path> running_executable() {
   auto path = final_path(file);
   CloseHandle(file);
   if (!path) return std::nullopt;
-  return std::filesystem::path(without_extended_prefix(std::move(*path)));
+  // The usual "C:\..." form when the path is short enough to be used that way: the form people read
+  // in messages, and the one std::filesystem takes apart correctly.
+  if (path->size() < MAX_PATH) return std::filesystem::path(plain_path(*path));
+  return std::filesystem::path(*path);
 }
 
 bool start_program(const std::filesystem::path& program) {

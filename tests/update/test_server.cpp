@@ -144,6 +144,7 @@ void TestServer::answer(sockets::Socket connection) {
 
   switch (reply.kind) {
     case Reply::Kind::Whole:
+    case Reply::Kind::Unannounced:
       send_all(connection, response + reply.body, stopping_);
       // Wait for the client to hang up, so that it never sees a reset instead of the body's end.
       sockets::stop_sending(connection);

@@ -131,8 +131,9 @@ class WineCase(unittest.TestCase):
         path = os.path.join(self.code_dir, relative) if relative else self.code_dir
         return windows_path(path)
 
-    def run_vornacle(self, *arguments):
+    def run_vornacle(self, *arguments, overrides=None):
         environment = dict(os.environ)
+        environment.update(overrides or {})
         environment["WINEPATH"] = self.wine_path
         environment["VORNACLE_DOCKER_LOG"] = windows_path(os.path.join(self.stand_ins, "docker.log"))
         completed = subprocess.run([ARGS.wine_run, ARGS.exe, *arguments], env=environment,
@@ -292,6 +293,23 @@ class CleanTests(WineCase):
         self.assertEqual(totals["bytes"], 5 * MIB)
         self.assertEqual(totals["items"], 2)
 
+    def test_clean_yes_without_a_recycle_bin_fails_and_deletes_nothing(self):
+        # Without the desktop's data folder Wine has no Trash. The shell would then delete what it was
+        # asked to recycle, and report success; the items must stay and fail with the reason.
+        self.standard_projects()
+        missing = os.path.join(os.path.dirname(os.environ["XDG_DATA_HOME"]), "no-data-folder")
+        run = self.run_vornacle("clean", self.code(), "--yes", "--json", overrides={"XDG_DATA_HOME": missing})
+        self.assertEqual(run.exit_code, 1, run)
+        items = run.json()
+        self.assertEqual([item["cleared"] for item in items], [False, False], run)
+        for item in items:
+            self.assertEqual(item["error"], "The Recycle Bin operation failed: this item can't go to the "
+                             "Recycle Bin (its drive has none, or it is too large for it), so it was left in "
+                             "place; use permanent delete")
+        self.assertTrue(os.path.isfile(os.path.join(self.code_dir, "app", "node_modules", "payload.bin")))
+        self.assertTrue(os.path.isfile(os.path.join(self.code_dir, "crate", "target", "payload.bin")))
+        self.assertFalse(os.path.exists(missing))
+
     def test_clean_yes_permanent_removes_read_only_files(self):
         project = make_project(self.code_dir, "app", "package.json", "node_modules", 2 * MIB, 40.5)
         modules = os.path.join(project, "node_modules")
@@ -332,6 +350,25 @@ class CleanTests(WineCase):
         self.assertTrue(os.path.exists(os.path.join(self.code_dir, "app", "node_modules")))
         # The program writes its files in the same folder.
         self.assertEqual(self.data("totals.json")["bytes"], 3 * MIB)
+
+
+    def test_a_kept_project_stays_whatever_the_folder_s_spelling(self):
+        make_project(self.code_dir, "CaseProj", "package.json", "node_modules", 2 * MIB, 40.5)
+        make_project(self.code_dir, "other", "package.json", "node_modules", 3 * MIB, 40.5)
+        self.write_settings({"keep": [self.code("CaseProj")]})
+        spellings = (self.code().lower(), self.code().upper(), "\\\\?\\" + self.code(),
+                     self.code("CaseProj\\.."), self.code().replace("\\", "/"))
+        for folder in spellings:
+            run = self.run_vornacle("clean", folder, "--json")
+            self.assertEqual(run.exit_code, 0, run)
+            # Items carry the folder's canonical path: the disk's letter case, no prefix.
+            self.assertEqual([item["path"] for item in run.json()], [self.code("other\\node_modules")],
+                             folder)
+        run = self.run_vornacle("clean", self.code().upper(), self.code(), "--yes", "--permanent", "--json")
+        self.assertEqual(run.exit_code, 0, run)
+        self.assertEqual([item["path"] for item in run.json()], [self.code("other\\node_modules")])
+        self.assertTrue(os.path.isdir(os.path.join(self.code_dir, "CaseProj", "node_modules")))
+        self.assertFalse(os.path.exists(os.path.join(self.code_dir, "other", "node_modules")))
 
 
 class SharedItemTests(WineCase):
@@ -450,6 +487,26 @@ class DataFileTests(WineCase):
         self.assertEqual((totals["items"], totals["bytes"]), (12, 12 * 2 * MIB))
         self.assertFalse(os.path.exists(left_over))
         self.assertTrue(os.path.exists(unrelated))
+
+
+class RunnerTests(unittest.TestCase):
+    """What the Windows programs see of this machine: a clean environment and no drive for the Unix
+    tree."""
+
+    def run_cmd(self, command, environment=None):
+        completed = subprocess.run([ARGS.wine_run, "cmd", "/c", command], env=environment,
+                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        return completed.stdout.decode("utf-8", "replace")
+
+    def test_the_machines_own_tool_variables_stay_outside(self):
+        environment = dict(os.environ, PYENV_ROOT="/opt/pyenv", NVM_DIR="/opt/nvm", RUSTUP_HOME="/opt/rustup",
+                           VORNACLE_PROBE="kept")
+        names = {line.split("=", 1)[0].upper() for line in self.run_cmd("set", environment).splitlines()}
+        self.assertTrue({"PYENV_ROOT", "NVM_DIR", "RUSTUP_HOME"}.isdisjoint(names), names)
+        self.assertIn("VORNACLE_PROBE", names)
+
+    def test_no_drive_holds_the_unix_tree(self):
+        self.assertEqual(self.run_cmd("if exist Z:\\ (echo present) else (echo absent)").strip(), "absent")
 
 
 def main():
