@@ -225,7 +225,7 @@ void paint_shadow(QPainter& p, const Rect& box, const Corners<float>& radii, con
     float at[4];
     qreal source[4];
   };
-  auto cuts = [dpr](bool cut, float start, float whole, float near, float far, int pixels) {
+  auto cuts = [dpr](bool cut, float start, float whole, float lead, float trail, int pixels) {
     Cut c{};
     if (!cut) {
       // The whole image, at its own size.
@@ -234,10 +234,10 @@ void paint_shadow(QPainter& p, const Rect& box, const Corners<float>& radii, con
            {0, 0, static_cast<qreal>(pixels), static_cast<qreal>(pixels)}};
       return c;
     }
-    const qreal n = std::round(near * dpr), f = std::round(far * dpr);
+    const qreal n = std::round(lead * dpr), f = std::round(trail * dpr);
     c.at[0] = start;
-    c.at[1] = start + near;
-    c.at[2] = start + whole - far;
+    c.at[1] = start + lead;
+    c.at[2] = start + whole - trail;
     c.at[3] = start + whole;
     c.source[0] = 0;
     c.source[1] = n;

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
@@ -10,7 +9,6 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QUrl>
 #include <memory>
 
 #include "gui/app.h"
@@ -127,10 +125,6 @@ void write_clipboard(const std::string& text) {
 std::string read_clipboard() {
   QClipboard* c = QGuiApplication::clipboard();
   return c != nullptr ? c->text().toStdString() : std::string();
-}
-
-bool open_url(const std::string& url) {
-  return QDesktopServices::openUrl(QUrl(qt(url)));
 }
 
 }  // namespace vornacle::gui

@@ -160,6 +160,10 @@ void reveal_path(const std::filesystem::path& path) {
   });
 }
 
+bool open_url(const std::string& url) {
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
 bool notify(const std::string& title, const std::string& body, const std::string& app_name) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;

@@ -1,12 +1,15 @@
 // Desktop services on Windows: the AppsUseLightTheme registry value for the appearance, the shell's
-// folder dialog (several folders), Explorer with the item selected, and the tray icon's balloon for
-// notifications.
+// folder dialog (several folders), Explorer with the item selected, the shell's handler for a web or
+// mail address, and the tray icon's balloon for notifications. The clipboard is Qt's, which is the
+// system's own here.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <windows.h>
+// windows.h leaves the shell's API out under WIN32_LEAN_AND_MEAN.
+#include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <windows.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -148,6 +151,20 @@ void reveal_path(const std::filesystem::path& path) {
       ShellExecuteW(nullptr, L"open", L"explorer.exe", args.c_str(), nullptr, SW_SHOWNORMAL));
   if (rc <= 32)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdWString(path.parent_path().wstring())));
+}
+
+bool open_url(const std::string& url) {
+  // Only web and mail addresses: the shell would run a program or open a document given as a path.
+  const QUrl parsed(QString::fromStdString(url), QUrl::StrictMode);
+  const QString scheme = parsed.scheme().toLower();
+  if (!parsed.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http") &&
+                            scheme != QLatin1String("mailto"))) {
+    return false;
+  }
+  const std::wstring address = parsed.toString(QUrl::FullyEncoded).toStdWString();
+  const auto rc = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return rc > 32;
 }
 
 bool notify(const std::string& title, const std::string& body, const std::string& app_name) {

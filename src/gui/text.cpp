@@ -61,7 +61,9 @@ std::string load_embedded_fonts() {
 
 const FontFace& font_face(const ResolvedText& style) {
   using Key = std::tuple<std::string, float, int, float>;
-  static std::map<Key, FontFace> faces;
+  // Never destroyed: fonts must not outlive Qt's font database, which goes with the application before
+  // static objects are destroyed at exit (on Windows that order ends in a crash).
+  static auto& faces = *new std::map<Key, FontFace>;
   const Key key{style.family, style.size, style.weight, style.line_height.value_or(-1)};
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;
@@ -102,7 +104,8 @@ struct ShapedLines {
 };
 
 ShapedLines& shaped_lines() {
-  static ShapedLines lines;
+  // Never destroyed, like the faces: glyph runs hold fonts of Qt's font database.
+  static auto& lines = *new ShapedLines;
   return lines;
 }
 

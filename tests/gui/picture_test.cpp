@@ -2,6 +2,7 @@
 // the OpenGL surface's drawing compared with the raster one where an OpenGL context can be made.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -36,16 +37,29 @@ double differing(const QImage& a, const QImage& b, int threshold = 24) {
   return static_cast<double>(bad) / (static_cast<double>(x.width()) * x.height());
 }
 
+// The committed pictures: in the source tree, or where VORNACLE_GUI_TEST_DATA says (a Windows build
+// under Wine sees no Unix path, so tools/test-windows copies them into its drive C:).
+QString test_data(const char* name) {
+  const QString folder = qEnvironmentVariableIsEmpty("VORNACLE_GUI_TEST_DATA")
+                             ? QString::fromUtf8(VORNACLE_GUI_TEST_DATA)
+                             : qEnvironmentVariable("VORNACLE_GUI_TEST_DATA");
+  return folder + QLatin1Char('/') + QString::fromLatin1(name);
+}
+
 TEST(Picture, GalleryMatchesTheCommittedImages) {
+  if (QGuiApplication::platformName() == QLatin1String("windows")) {
+    // The committed pictures hold FreeType's glyphs (Linux, and the offscreen platform on Windows).
+    GTEST_SKIP() << "Windows draws text with DirectWrite: the gallery is compared on the offscreen platform";
+  }
   for (const bool dark : {false, true}) {
-    const char* name = dark ? "/gallery-dark.png" : "/gallery-light.png";
-    QImage expected(QString::fromUtf8(VORNACLE_GUI_TEST_DATA) + name);
+    const char* name = dark ? "gallery-dark.png" : "gallery-light.png";
+    QImage expected(test_data(name));
     ASSERT_FALSE(expected.isNull()) << name;
     const QImage got = gallery::render_gallery(dark);
     ASSERT_EQ(got.width(), 1200);
     ASSERT_EQ(got.height(), 800);
     const double share = differing(got, expected);
-    if (share > 0.002) got.save(QString::fromUtf8(VORNACLE_GUI_TEST_DATA) + name + ".actual.png");
+    if (share > 0.002) got.save(test_data(name) + ".actual.png");
     EXPECT_LE(share, 0.002) << name
                             << ": the drawing changed; the new picture is saved beside it as .actual.png";
   }
@@ -127,10 +141,10 @@ TEST(Picture, ShadowsAreBlurredOnceAndThenTakenFromTheCache) {
   }
   EXPECT_EQ(cache.misses, 2u) << "one blur per shadow layer, for the first frame only";
   // The shadow lies below the box, darker near it and fading out.
-  const QColor near = image.pixelColor(140, 163);
-  const QColor far = image.pixelColor(140, 178);
-  EXPECT_LT(near.lightness(), 255);
-  EXPECT_LT(near.lightness(), far.lightness());
+  const QColor close = image.pixelColor(140, 163);
+  const QColor away = image.pixelColor(140, 178);
+  EXPECT_LT(close.lightness(), 255);
+  EXPECT_LT(close.lightness(), away.lightness());
 }
 
 TEST(Picture, GroupOpacityDrawsOverlappingChildrenAsOne) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -82,6 +83,9 @@ TEST(Clipboard, HoldsTheTextWritten) {
 }
 
 TEST(Tray, IsAbsentWithoutATrayHost) {
+  if (QGuiApplication::platformName() == QLatin1String("windows")) {
+    GTEST_SKIP() << "Windows always has a notification area (services_win32_test.cpp shows the icon there)";
+  }
   EXPECT_FALSE(TrayIcon::available());
   const auto pixels = decode_png_rgba(embedded_asset("tray.png"));
   ASSERT_TRUE(pixels);
