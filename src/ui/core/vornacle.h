@@ -115,6 +115,8 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   [[nodiscard]] std::string home_relative_path(const std::filesystem::path& path) const;
   // The handle the listeners of the drawing hold: weak, so they never keep the view alive.
   [[nodiscard]] std::weak_ptr<Vornacle> weak() { return weak_from_this(); }
+  // The window that owns the view.
+  [[nodiscard]] gui::Window& window() const { return *window_; }
 
   // Scan and results.
   std::vector<ResultRow> results;  // sorted by size, largest first
@@ -164,7 +166,10 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   bool restart_pending = false;
 
  private:
+  // Applies one job's message to the view (the tick's second step).
   void apply(JobMessage message);
+  // The window that owns the view: it outlives every call made on the view.
+  gui::Window* window_ = nullptr;
   gui::Timer tick_timer_;
 };
 
