@@ -1,0 +1,54 @@
+// Writes every screen of the main window as PNG files, light and dark, at 1200 x 800: <screen>-light.png
+// and <screen>-dark.png, into the folder given (the current folder by default). With --2x it also
+// writes each light screen at twice the pixel density (<screen>-light@2x.png).
+//
+//   vornacle_ui_gallery [--2x] [folder]
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "gui/text.h"
+#include "ui/gallery/screens.h"
+
+int main(int argc, char** argv) {
+  using namespace vornacle;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  if (const std::string failed = gui::load_embedded_fonts(); !failed.empty()) {
+    std::fprintf(stderr, "could not load bundled fonts: %s\n", failed.c_str());
+  }
+  bool twice = false;
+  QString folder = QStringLiteral(".");
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--2x") == 0) {
+      twice = true;
+    } else {
+      folder = QString::fromLocal8Bit(argv[i]);
+    }
+  }
+  QDir().mkpath(folder);
+  const ui::gallery::Fixture fixture;
+  int failures = 0;
+  auto write = [&](std::string_view name, bool dark, float scale) {
+    const std::string file =
+        std::string(name) + (dark ? "-dark" : "-light") + (scale > 1 ? "@2x" : "") + ".png";
+    const QString path = QDir(folder).filePath(QString::fromStdString(file));
+    if (!ui::gallery::render_screen(name, dark, fixture, scale).save(path, "PNG")) {
+      std::fprintf(stderr, "couldn't write %s\n", path.toLocal8Bit().constData());
+      ++failures;
+    } else {
+      std::printf("%s\n", path.toLocal8Bit().constData());
+    }
+  };
+  for (const std::string_view name : ui::gallery::screen_names()) {
+    write(name, false, 1);
+    write(name, true, 1);
+    if (twice) write(name, false, 2);
+  }
+  return failures == 0 ? 0 : 1;
+}
