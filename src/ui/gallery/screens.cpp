@@ -92,9 +92,13 @@ std::vector<ScanItem> sample_items(const fs::path& home) {
                               2 * GB + 300 * MB, "Global cache; re-downloads on demand", false));
   items.push_back(shared_item(home / ".cache" / "pip", "pip cache", "pip", ItemKind::Global, 880 * MB,
                               "Global cache; re-downloads on demand", false));
+  items.back().suggested = false;
   items.push_back(shared_item(home / "Downloads" / "node-v18.17.0-x64.msi", "node-v18.17.0-x64.msi",
-                              "Installer", ItemKind::Installer, 27 * MB, "Installer older than 30 days",
-                              false));
+                              "Installer", ItemKind::Installer, 27 * MB, "Recent download", false));
+  items.back().suggested = false;
+  items.push_back(shared_item(home / ".rustup" / "toolchains" / "1.68.0-x86_64", "Rust 1.68.0", "Rust",
+                              ItemKind::Toolchain, 1 * GB + 260 * MB, "An older Rust toolchain", false));
+  items.back().suggested = false;
   items.push_back(
       shared_item(home / ".android" / "avd" / "Pixel_6_API_33.avd", "Pixel_6_API_33", "Android",
                   ItemKind::Emulator, 8 * GB + 200 * MB,

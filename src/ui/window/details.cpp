@@ -18,6 +18,7 @@ namespace vornacle::ui {
 
 using gui::div;
 using gui::HoverStyle;
+using gui::percent;
 using gui::px;
 using gui::rem;
 using scanner::ItemKind;
@@ -92,6 +93,20 @@ gui::AnyElement note(std::string text, gui::Hsla colour) {
 
 gui::AnyElement mono(std::string text) {
   return div().font_family("Geist Mono").text_size(12.5f).child(std::move(text));
+}
+
+// A detail line whose value may be longer than the pane is wide (a cleanup command, a long hint): the
+// value wraps at word boundaries instead of running out of the pane, and the leader line runs along
+// the first line, where the label is.
+gui::AnyElement long_detail_row(std::string label, std::string value, const Palette& p) {
+  return div()
+      .flex_row()
+      .items_start()
+      .padding_y(px(5))
+      .text_size(13.5f)
+      .child(div().flex_shrink_0().text_colour(p.muted).child(std::move(label)))
+      .child(leader_line(p).h(px(14)).flex_shrink_0().flex_grow(1))
+      .child(div().min_w(px(0)).max_w(percent(64)).padding_top(px(1)).child(mono(std::move(value))));
 }
 
 }  // namespace
@@ -189,9 +204,9 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
     pane.child(note("This repo has uncommitted changes, so it isn't pre-selected or auto-cleaned.", p.muted));
   }
   if (item.idle_days) pane.child(detail_row("Last change", idle_text(item.idle_days), p));
-  pane.child(detail_row("Comes back with", mono(rebuild_hint(item)), p));
+  pane.child(long_detail_row("Comes back with", rebuild_hint(item), p));
   if (command) {
-    pane.child(detail_row("Cleared with", mono(*command), p));
+    pane.child(long_detail_row("Cleared with", *command, p));
     pane.child(div().margin_top(rem(0.25)).text_size(12.5f).text_colour(p.muted).child(
         "Runs the tool's own cleanup, so it can't be restored from the Recycle Bin."));
   }
