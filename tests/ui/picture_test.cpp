@@ -4,33 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 
+#include "support/picture_diff.h"
 #include "ui/gallery/screens.h"
 
 namespace vornacle::ui {
 namespace {
 
-// The share of pixels whose colour differs by more than `threshold` in some channel.
-double differing(const QImage& a, const QImage& b, int threshold = 24) {
-  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-  if (x.size() != y.size()) return 1.0;
-  long bad = 0;
-  for (int row = 0; row < x.height(); ++row) {
-    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-    for (int col = 0; col < x.width(); ++col) {
-      const int d =
-          std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                    std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
-      if (d > threshold) ++bad;
-    }
-  }
-  return static_cast<double>(bad) / (static_cast<double>(x.width()) * x.height());
-}
+using test::differing_share;
 
 TEST(Picture, EveryScreenMatchesItsCommittedImage) {
   const gallery::Fixture fixture;
@@ -42,7 +24,7 @@ TEST(Picture, EveryScreenMatchesItsCommittedImage) {
       ASSERT_EQ(got.width(), 1200);
       ASSERT_EQ(got.height(), 800);
       const QImage expected(path);
-      const double share = expected.isNull() ? 1.0 : differing(got, expected);
+      const double share = expected.isNull() ? 1.0 : differing_share(got, expected);
       if (share > 0.002) got.save(path + ".actual.png");
       EXPECT_LE(share, 0.002) << name
                               << ": the drawing changed; the new picture is saved beside it as .actual.png";
@@ -57,7 +39,7 @@ TEST(Picture, TwiceThePixelDensityDrawsTheSameScreen) {
     const QImage two = gallery::render_screen(screen, false, fixture, 2);
     ASSERT_EQ(two.width(), 2400);
     const QImage down = two.scaled(1200, 800, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EXPECT_LE(differing(one, down, 64), 0.03) << screen;
+    EXPECT_LE(differing_share(one, down, 64), 0.03) << screen;
   }
 }
 

@@ -17,8 +17,21 @@ using gui::rem;
 
 namespace {
 
-gui::Div dot(gui::Hsla colour) {
-  return std::move(div().w(px(6)).h(px(6)).flex_shrink_0().rounded(9999).bg(colour));
+// A band across the window under the header: a coloured dot, then the message taking the free width.
+gui::Div band(float padding_y, gui::Hsla tint, gui::Hsla dot, gui::AnyElement message, const Palette& p) {
+  return std::move(div()
+                       .padding_x(rem(1.5))
+                       .padding_y(px(padding_y))
+                       .flex_row()
+                       .flex_shrink_0()
+                       .items_center()
+                       .gap(rem(0.5))
+                       .border_b(1)
+                       .border_colour(p.border)
+                       .bg(tint)
+                       .text_size(13)
+                       .child(div().w(px(6)).h(px(6)).flex_shrink_0().rounded(9999).bg(dot))
+                       .child(div().flex_1().min_w(px(0)).child(std::move(message))));
 }
 
 }  // namespace
@@ -35,22 +48,10 @@ gui::AnyElement render_update_banner(Vornacle& view, const Palette& p) {
   } else {
     return {};
   }
-  auto band = div()
-                  .padding_x(rem(1.5))
-                  .padding_y(px(7))
-                  .flex_row()
-                  .flex_shrink_0()
-                  .items_center()
-                  .gap(rem(0.5))
-                  .border_b(1)
-                  .border_colour(p.border)
-                  .bg(p.text.alpha(0.04f))
-                  .text_size(13)
-                  .child(dot(p.green))
-                  .child(div().flex_1().min_w(px(0)).child(std::move(message)));
-  if (available == nullptr) return band;
+  auto line = band(7, p.text.alpha(0.04f), p.green, std::move(message), p);
+  if (available == nullptr) return line;
   const char* label = update::current_exe() ? "Update and restart" : "Download";
-  return band
+  return line
       .child(text_button("update-later", "Later", p)
                  .margin_right(rem(0.5))
                  .on_click(update_view(view.weak(), &on_update_later)))
@@ -62,23 +63,8 @@ gui::AnyElement render_update_banner(Vornacle& view, const Palette& p) {
 gui::AnyElement render_notice_line(const Vornacle& view, const Palette& p) {
   if (!view.notice) return {};
   const gui::Hsla colour = view.notice->error ? p.red : p.green;
-  return div()
-      .padding_x(rem(1.5))
-      .padding_y(px(9))
-      .flex_row()
-      .flex_shrink_0()
-      .items_center()
-      .gap(rem(0.5))
-      .border_b(1)
-      .border_colour(p.border)
-      .bg(colour.alpha(0.08f))
-      .text_size(13)
-      .child(dot(colour))
-      .child(div()
-                 .flex_1()
-                 .min_w(px(0))
-                 .text_colour(view.notice->error ? p.red : p.text)
-                 .child(view.notice->text));
+  return band(9, colour.alpha(0.08f), colour,
+              div().text_colour(view.notice->error ? p.red : p.text).child(view.notice->text), p);
 }
 
 gui::AnyElement render_status_bar(Vornacle& view, const Palette& p) {
