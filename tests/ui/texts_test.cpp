@@ -45,6 +45,13 @@ TEST(PercentEncode, KeepsOnlyTheUnreservedCharacters) {
   EXPECT_EQ(percent_encode("-._~AZaz09"), "-._~AZaz09");
 }
 
+TEST(DisplayText, KeepsNamesOnOneLineInTheBundledFonts) {
+  EXPECT_EQ(display_text("node_modules"), "node_modules");
+  EXPECT_EQ(display_text("two\nlines\r"), "two\u21b5lines\u21b5");
+  EXPECT_EQ(display_text("tab\there\x7f"), "tab here ");
+  EXPECT_EQ(display_text("bad\xef\xbf\xbd" "byte \u00e9"), "bad?byte \u00e9");
+}
+
 TEST(Theme, TheSettingWinsOnlyWhenItIsExactlyLightOrDark) {
   using gui::Appearance;
   EXPECT_TRUE(theme_is_dark("dark", Appearance::Light));

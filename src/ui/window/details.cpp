@@ -170,8 +170,9 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
   if (present) location = item.path.has_parent_path() ? view.home_relative_path(item.path.parent_path()) : "";
 
   auto title = div().margin_top(rem(0.25)).flex_row().flex_wrap().gap_x(rem(0.5)).child(
-      heading(std::move(labels.title), 30, p));
-  if (!labels.subtitle.empty()) title.child(heading("/ " + labels.subtitle, 30, p).text_colour(p.muted));
+      heading(display_text(std::move(labels.title)), 30, p));
+  if (!labels.subtitle.empty())
+    title.child(heading("/ " + display_text(std::move(labels.subtitle)), 30, p).text_colour(p.muted));
 
   auto pane = div()
                   .w(px(400))
@@ -182,7 +183,7 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
                   .min_h(px(0))
                   .overflow_hidden()
                   .child(div().text_size(12.5f).text_colour(p.muted).truncate().child(
-                      std::string(item.ecosystem) + " \u00b7 " + location))
+                      std::string(item.ecosystem) + " \u00b7 " + display_text(std::move(location))))
                   .child(std::move(title))
                   .child(div()
                              .font_family("Geist Mono")

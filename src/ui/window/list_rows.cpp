@@ -107,9 +107,10 @@ gui::AnyElement item_row(Vornacle& view, std::size_t index, const Palette& p) {
   }
   auto labels_area =
       div().flex_1().min_w(px(0)).overflow_hidden().flex_row().items_center().gap(rem(0.5)).child(
-          div().font_weight(500).flex_shrink_0().child(std::move(labels.title)));
+          div().font_weight(500).flex_shrink_0().child(display_text(std::move(labels.title))));
   if (!labels.subtitle.empty()) {
-    labels_area.child(div().text_colour(p.subtext).flex_shrink_0().child(std::move(labels.subtitle)));
+    labels_area.child(
+        div().text_colour(p.subtext).flex_shrink_0().child(display_text(std::move(labels.subtitle))));
   }
   labels_area.child(
       div().min_w(px(0)).text_size(12.5f).text_colour(p.muted).truncate().child(idle_text(item.idle_days)));
