@@ -132,6 +132,9 @@ TEST(ListRows, HeadersCountTheirVisibleItemsAndItemsShowTheirLabels) {
   EXPECT_EQ(texts_of(d.window, gui::ElementId("row", 0)), "shop|node_modules|idle 3 months|2.00 KB");
   EXPECT_EQ(texts_of(d.window, gui::ElementId("row", 2)), "kept|node_modules||\u00b7 kept|512 B");
   EXPECT_EQ(d.window.find(gui::ElementId("row", 0))->style.background, light_palette().highlight);
+  EXPECT_FALSE(d.window.find(gui::ElementId("row", 0))->hover) << "the focused row has no hover look";
+  ASSERT_TRUE(d.window.find(gui::ElementId("row", 1))->hover);
+  EXPECT_EQ(d.window.find(gui::ElementId("row", 1))->hover->background, light_palette().hover);
 
   // Some selected: the header's click selects the rest.
   ASSERT_TRUE(d.window.simulate_click(gui::ElementId("head-cb", 0)));

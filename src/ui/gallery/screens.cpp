@@ -208,6 +208,13 @@ QImage render_screen(std::string_view name, bool dark, const Fixture& fixture, f
   const auto view = screen_view(name, dark, fixture);
   gui::Window window({1200, 800});
   window.set_root_view(view);
+  if (name == "results") {
+    // The pointer rests on a row, to show the hover look of the list.
+    window.layout_frame();
+    const std::size_t hovered = index_of(*view, "build", "CMake");
+    if (const auto b = window.bounds_of(gui::ElementId("row", hovered)))
+      window.mouse_move({b->x + 200, b->y + 20});
+  }
   return window.render_image(scale);
 }
 
