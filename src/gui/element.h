@@ -22,6 +22,7 @@ namespace vornacle::gui {
 
 class Window;
 class Image;
+enum class IconShape : std::uint8_t;  // gui/icon.h
 
 // A static name ("run-now"), or a name with an index for repeated controls (("row", 3)).
 struct ElementId {
@@ -133,7 +134,7 @@ struct TextLine {
 class AnyElement;
 using RowProcessor = std::function<std::vector<AnyElement>(std::size_t first, std::size_t last, Window&)>;
 
-enum class NodeKind : std::uint8_t { Div, Text, Image, List };
+enum class NodeKind : std::uint8_t { Div, Text, Image, List, Icon };
 
 // One element of a frame. Built by the element builders, then laid out and painted by the window.
 struct Node {
@@ -144,6 +145,8 @@ struct Node {
   std::vector<std::unique_ptr<Node>> children;
   std::string text;
   std::shared_ptr<const Image> image;
+  IconShape icon_shape{};  // kind Icon
+  float icon_stroke = 0;   // grid units; 0 is the shape's own width
 
   std::vector<ClickListener> click;
   std::vector<std::pair<MouseButton, MouseDownListener>> mouse_down;

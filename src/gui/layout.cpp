@@ -119,6 +119,11 @@ Size measure_uncached(Node& n, Opt known_w, Opt known_h, Opt parent_w, Opt paren
       if (h && ih > 0 && iw > 0) return {*h * iw / ih, *h};
       return {w.value_or(iw), h.value_or(ih)};
     }
+    case NodeKind::Icon: {
+      // A square as large as the text around it, unless the style says otherwise.
+      const float side = n.text_style.size;
+      return {w.value_or(h.value_or(side)), h.value_or(w.value_or(side))};
+    }
     case NodeKind::List: {
       const float inner_w = w ? std::max(0.0f, *w - fw) : 0;
       const float row_h = row_height_of(n, inner_w, hooks, nullptr);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gui/icon.h"
 #include "gui/image.h"
 #include "gui/text.h"
 
@@ -387,6 +388,7 @@ void paint_contents(QPainter& p, const Node& n, const BoxStyle& look, PaintCache
   }
   paint_border(p, n.bounds, radii, n.box.border_widths, look.border_colour, look.border_style);
   if (n.kind == NodeKind::Image) paint_image(p, n, cache);
+  if (n.kind == NodeKind::Icon) paint_icon(p, n.icon_shape, n.content_box(), text.colour, n.icon_stroke);
   if (n.children.empty()) return;
 
   auto children = [&](QPainter& cp, const Rect& seen) {

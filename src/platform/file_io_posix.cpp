@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -18,6 +19,7 @@ class Descriptor {
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
+  Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
 
@@ -53,31 +55,59 @@ void sync_folder(const std::filesystem::path& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
-}  // namespace
-
-std::optional<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-  // Without O_NONBLOCK a named pipe in place of the file would block the open until someone writes;
-  // for a regular file the flag changes nothing.
+// Opens a regular file for reading; an invalid descriptor for anything else. Without O_NONBLOCK a
+// named pipe in place of the file would block the open until someone writes; for a regular file the
+// flag changes nothing.
+Descriptor open_regular_file(const std::filesystem::path& path, struct stat& info) {
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.valid()) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > max_bytes) return std::nullopt;
+  if (!fd.valid()) return fd;
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return Descriptor(-1);
+  return fd;
+}
 
+// Reads from the descriptor's position until the end or until `limit` bytes have come; none when a
+// read fails.
+std::optional<std::string> read_up_to(int fd, std::uint64_t expected, std::uint64_t limit) {
   std::string contents;
-  contents.reserve(static_cast<std::size_t>(info.st_size));
+  contents.reserve(static_cast<std::size_t>(std::min(expected, limit)));
   char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+  while (contents.size() < limit) {
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, limit - contents.size()));
+    const ssize_t got = ::read(fd, buffer, wanted);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
     if (got == 0) break;
-    if (contents.size() + static_cast<std::size_t>(got) > max_bytes) return std::nullopt;
     contents.append(buffer, static_cast<std::size_t>(got));
   }
   return contents;
+}
+
+}  // namespace
+
+std::optional<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+  struct stat info {};
+  const Descriptor fd = open_regular_file(path, info);
+  if (!fd.valid()) return std::nullopt;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > max_bytes) return std::nullopt;
+  // One byte past the limit tells a file that grew too large while it was read.
+  const std::uint64_t limit = max_bytes == UINT64_MAX ? max_bytes : max_bytes + 1;
+  std::optional<std::string> contents = read_up_to(fd.get(), size, limit);
+  if (contents && contents->size() > max_bytes) return std::nullopt;
+  return contents;
+}
+
+std::optional<std::string> read_file_end(const std::filesystem::path& path, std::uint64_t max_bytes) {
+  struct stat info {};
+  const Descriptor fd = open_regular_file(path, info);
+  if (!fd.valid()) return std::nullopt;
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  const std::uint64_t start = size > max_bytes ? size - max_bytes : 0;
+  if (::lseek(fd.get(), static_cast<off_t>(start), SEEK_SET) < 0) return std::nullopt;
+  return read_up_to(fd.get(), size - start, max_bytes);
 }
 
 bool write_file_atomically(const std::filesystem::path& path, std::string_view contents) {

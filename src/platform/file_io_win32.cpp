@@ -6,7 +6,9 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -22,6 +24,7 @@ class Handle {
   ~Handle() {
     if (valid()) ::CloseHandle(handle_);
   }
+  Handle(Handle&& other) noexcept : handle_(other.handle_) { other.handle_ = INVALID_HANDLE_VALUE; }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
 
@@ -73,32 +76,61 @@ bool replace_file(const std::wstring& temporary, const std::filesystem::path& ta
   }
 }
 
-}  // namespace
-
-std::optional<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
-  // Other readers and a writer that renames over the file may share it while it is read.
+// Opens a file on a disk for reading; an invalid handle for anything else (a pipe, a console, a
+// device), which is never read. Other readers and a writer that renames over the file may share it
+// while it is read.
+Handle open_regular_file(const std::filesystem::path& path, std::uint64_t& size) {
   Handle file(::CreateFileW(path.c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.valid()) return std::nullopt;
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 ||
-      static_cast<std::uint64_t>(size.QuadPart) > max_bytes) {
-    return std::nullopt;
+  if (!file.valid()) return file;
+  LARGE_INTEGER length{};
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileSizeEx(file.get(), &length) ||
+      length.QuadPart < 0) {
+    return Handle(INVALID_HANDLE_VALUE);
   }
+  size = static_cast<std::uint64_t>(length.QuadPart);
+  return file;
+}
 
+// Reads from the handle's position until the end or until `limit` bytes have come; none when a read
+// fails.
+std::optional<std::string> read_up_to(HANDLE file, std::uint64_t expected, std::uint64_t limit) {
   std::string contents;
-  contents.reserve(static_cast<std::size_t>(size.QuadPart));
+  contents.reserve(static_cast<std::size_t>(std::min(expected, limit)));
   char buffer[64 * 1024];
-  for (;;) {
+  while (contents.size() < limit) {
+    const auto wanted = static_cast<DWORD>(std::min<std::uint64_t>(sizeof buffer, limit - contents.size()));
     DWORD got = 0;
-    if (!::ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
+    if (!::ReadFile(file, buffer, wanted, &got, nullptr)) return std::nullopt;
     if (got == 0) break;
-    if (contents.size() + got > max_bytes) return std::nullopt;
     contents.append(buffer, got);
   }
   return contents;
+}
+
+}  // namespace
+
+std::optional<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
+  std::uint64_t size = 0;
+  const Handle file = open_regular_file(path, size);
+  if (!file.valid() || size > max_bytes) return std::nullopt;
+  // One byte past the limit tells a file that grew too large while it was read.
+  const std::uint64_t limit = max_bytes == UINT64_MAX ? max_bytes : max_bytes + 1;
+  std::optional<std::string> contents = read_up_to(file.get(), size, limit);
+  if (contents && contents->size() > max_bytes) return std::nullopt;
+  return contents;
+}
+
+std::optional<std::string> read_file_end(const std::filesystem::path& path, std::uint64_t max_bytes) {
+  std::uint64_t size = 0;
+  const Handle file = open_regular_file(path, size);
+  if (!file.valid()) return std::nullopt;
+  const std::uint64_t start = size > max_bytes ? size - max_bytes : 0;
+  LARGE_INTEGER offset{};
+  offset.QuadPart = static_cast<LONGLONG>(start);
+  if (!::SetFilePointerEx(file.get(), offset, nullptr, FILE_BEGIN)) return std::nullopt;
+  return read_up_to(file.get(), size - start, max_bytes);
 }
 
 bool write_file_atomically(const std::filesystem::path& path, std::string_view contents) {

@@ -21,6 +21,11 @@ namespace vornacle::platform {
 // reparse points that are folders are folders.
 enum class EntryKind : std::uint8_t { File, Folder, Link };
 
+// What a listing does when the folder it is given is itself a link. A location that the program names
+// (a cache folder, Downloads, an emulator's folder) may be a link to where the files really are, and is
+// then listed there; every folder a walk reaches from a listing is entered only when it is no link.
+enum class GivenLink : std::uint8_t { NotEntered, Followed };
+
 struct EntryFacts {
   std::uint64_t length = 0;  // the file's length as the listing gives it, not its space on disk
   FileTime write_time = 0;   // last-write time; a link's own time, not its target's
@@ -28,11 +33,12 @@ struct EntryFacts {
 
 class FolderListing {
  public:
-  // Opens the folder; is_open() tells whether that worked. A link given as the folder is not entered.
-  explicit FolderListing(const std::filesystem::path& folder);
+  // Opens the folder; is_open() tells whether that worked. A link given as the folder is entered only
+  // with GivenLink::Followed; links inside it are listed as links either way.
+  explicit FolderListing(const std::filesystem::path& folder, GivenLink given = GivenLink::NotEntered);
   // The same for a folder given in its native form, for walks that keep their paths as native strings
   // (building a path object splits it into components, which costs more than listing a small folder).
-  explicit FolderListing(const NativeString& folder);
+  explicit FolderListing(const NativeString& folder, GivenLink given = GivenLink::NotEntered);
   ~FolderListing();
   FolderListing(FolderListing&&) noexcept;
   FolderListing& operator=(FolderListing&&) noexcept;

@@ -96,13 +96,16 @@ struct FolderListing::Impl {
   }
 };
 
-FolderListing::FolderListing(const std::filesystem::path& folder) : FolderListing(folder.native()) {}
+FolderListing::FolderListing(const std::filesystem::path& folder, GivenLink given)
+    : FolderListing(folder.native(), given) {}
 
-FolderListing::FolderListing(const NativeString& folder) : impl_(std::make_unique<Impl>()) {
-  // O_NOFOLLOW refuses a link given as the folder itself, so a listing never enters a link.
+FolderListing::FolderListing(const NativeString& folder, GivenLink given) : impl_(std::make_unique<Impl>()) {
+  // O_NOFOLLOW refuses a link given as the folder itself, so that a walk, which lists what it found
+  // as folders, never enters a link that took a folder's place in the meantime.
+  const int no_follow = given == GivenLink::Followed ? 0 : O_NOFOLLOW;
   int fd;
   do {
-    fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | no_follow | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return;
   impl_->fd = fd;

@@ -93,13 +93,20 @@ struct FolderListing::Impl {
   }
 };
 
-FolderListing::FolderListing(const std::filesystem::path& folder) : impl_(std::make_unique<Impl>()) {
+FolderListing::FolderListing(const std::filesystem::path& folder, GivenLink given)
+    : impl_(std::make_unique<Impl>()) {
   const std::wstring extended = extended_path(folder);
   if (extended.empty()) return;
-  const DWORD attributes = GetFileAttributesW(extended.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
-  // A link given as the folder is not entered, as on every other system.
-  if (path_is_link(extended, attributes)) return;
+  if (given == GivenLink::Followed) {
+    // The search below goes through a symbolic link or junction to its target.
+    const std::optional<DWORD> target = followed_attributes(folder);
+    if (!target || (*target & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
+  } else {
+    const DWORD attributes = GetFileAttributesW(extended.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
+    // A link given as the folder is not entered, as on every other system.
+    if (path_is_link(extended, attributes)) return;
+  }
   std::wstring pattern = extended;
   if (pattern.back() != L'\\') pattern.push_back(L'\\');
   pattern.push_back(L'*');
@@ -108,7 +115,8 @@ FolderListing::FolderListing(const std::filesystem::path& folder) : impl_(std::m
   impl_->first_pending = impl_->find != INVALID_HANDLE_VALUE;
 }
 
-FolderListing::FolderListing(const NativeString& folder) : FolderListing(std::filesystem::path(folder)) {}
+FolderListing::FolderListing(const NativeString& folder, GivenLink given)
+    : FolderListing(std::filesystem::path(folder), given) {}
 
 FolderListing::~FolderListing() = default;
 FolderListing::FolderListing(FolderListing&&) noexcept = default;

@@ -35,7 +35,8 @@ void scan_emulators(const CancelFlag& cancel, std::vector<ScanItem>& out) {
     avd_home = *profile / ".android" / "avd";
   }
 
-  platform::FolderListing listing(*avd_home);
+  // The folder, and each emulator's folder, may be a link to another drive.
+  platform::FolderListing listing(*avd_home, platform::GivenLink::Followed);
   if (!listing.is_open()) return;
   while (listing.next()) {
     const platform::NativeView native_name = listing.name();
@@ -43,7 +44,7 @@ void scan_emulators(const CancelFlag& cancel, std::vector<ScanItem>& out) {
     if (name.size() < 4 || !name.ends_with(".avd")) continue;
     const fs::path path = *avd_home / platform::NativeString(native_name);
     if (!platform::is_folder(path)) continue;
-    const FolderSize size = folder_size(path, cancel);
+    const FolderSize size = folder_size(path, cancel, platform::GivenLink::Followed);
     if (size.bytes < EMULATOR_FLOOR) continue;
 
     // The device is described by "<name>.ini" beside its folder; without it Android Studio shows a
@@ -76,13 +77,13 @@ void scan_system_images(const CancelFlag& cancel, std::vector<ScanItem>& out) {
   }
 
   const fs::path images = *sdk / "system-images";
-  platform::FolderListing listing(images);
+  platform::FolderListing listing(images, platform::GivenLink::Followed);
   if (!listing.is_open()) return;
   while (listing.next()) {
     const platform::NativeView native_name = listing.name();
     const fs::path path = images / platform::NativeString(native_name);
     if (!platform::is_folder(path)) continue;
-    const FolderSize size = folder_size(path, cancel);
+    const FolderSize size = folder_size(path, cancel, platform::GivenLink::Followed);
     if (size.bytes < EMULATOR_FLOOR) continue;
 
     ScanItem item = review_item(path, size, ItemKind::Emulator, "Android SDK");

@@ -82,7 +82,8 @@ std::optional<ScanItem> installer_item(const fs::path& path, platform::EntryKind
 }
 
 void list_installers(const fs::path& folder, const std::function<void(ScanItem)>& found) {
-  platform::FolderListing listing(folder);
+  // Downloads or Desktop may be a link to another drive; the entries inside are taken as they are.
+  platform::FolderListing listing(folder, platform::GivenLink::Followed);
   if (!listing.is_open()) return;
   while (listing.next()) {
     const platform::EntryKind kind = listing.kind();

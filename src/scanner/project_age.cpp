@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +21,7 @@ namespace {
 // The project folder and its seven nearest ancestors.
 constexpr int REPOSITORY_SEARCH_LEVELS = 8;
 // Only the end of the history is read, whatever its size: the newest line is all that counts.
-constexpr std::streamoff HISTORY_TAIL_BYTES = 4096;
+constexpr std::uint64_t HISTORY_TAIL_BYTES = 4096;
 constexpr std::uint64_t GIT_STATUS_LIMIT_SECONDS = 5;
 constexpr std::int64_t SECONDS_PER_DAY = 86'400;
 
@@ -116,19 +115,12 @@ std::optional<fs::path> find_repository(const fs::path& project) {
 }
 
 std::optional<std::uint64_t> history_age(const fs::path& repository) {
-  std::ifstream in(repository / "logs" / "HEAD", std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  in.seekg(std::max<std::streamoff>(0, size - HISTORY_TAIL_BYTES), std::ios::beg);
-  if (!in) return std::nullopt;
-  std::string tail(static_cast<std::size_t>(std::min(size, HISTORY_TAIL_BYTES)), '\0');
-  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  tail.resize(static_cast<std::size_t>(in.gcount()));
-  if (in.bad() || !platform::is_valid_utf8(tail)) return std::nullopt;
+  // Read without blocking: a named pipe in place of the history must not hold up the scan.
+  const std::optional<std::string> tail =
+      platform::read_file_end(repository / "logs" / "HEAD", HISTORY_TAIL_BYTES);
+  if (!tail || !platform::is_valid_utf8(*tail)) return std::nullopt;
 
-  std::string_view rest = tail;
+  std::string_view rest = *tail;
   std::optional<std::string_view> newest;
   while (!rest.empty()) {
     const std::size_t end = rest.rfind('\n', rest.size() - 1);
@@ -162,15 +154,96 @@ std::optional<fs::path> working_tree(const fs::path& repository) {
   return tree;
 }
 
+namespace {
+
+// The next text of git's NUL-separated output; none once no complete one is left (standard error
+// comes after standard output and never ends in a NUL).
+std::optional<std::string_view> next_field(std::string_view& rest) {
+  const std::size_t end = rest.find('\0');
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view field = rest.substr(0, end);
+  rest.remove_prefix(end + 1);
+  return field;
+}
+
+// The subsection of a configuration key "<section>.<subsection>.<name>", or none when the key is of
+// another section or has no subsection. Git writes section and name in lower case.
+std::optional<std::string_view> subsection(std::string_view key, std::string_view section) {
+  if (!key.starts_with(section) || key.size() <= section.size() || key[section.size()] != '.') {
+    return std::nullopt;
+  }
+  const std::size_t start = section.size() + 1;
+  const std::size_t last_dot = key.rfind('.');
+  if (last_dot < start) return std::nullopt;
+  return key.substr(start, last_dot - start);
+}
+
+// Settings of the user's own configuration and of the installed git; every other scope (the
+// repository's, a linked working tree's) is what the scanned project brings along.
+bool is_users_scope(std::string_view scope) {
+  return scope == "system" || scope == "global" || scope == "command";
+}
+
+// Options that keep `git status` from starting anything the scanned repository names:
+// - every filter driver its configuration defines: status runs a "clean" or "process" filter to
+//   hash a file whose timestamps changed; "required" would turn the empty filter into a failure;
+// - core.fsmonitor, a program status would ask about changed files;
+// - every transport: a partial clone fetches missing objects on demand, and the repository's
+//   configuration picks the command that does it (an ext:: address, an upload-pack or ssh command).
+// None when the configuration cannot be read, or names a filter that a "-c" option cannot express
+// (a "=" in its name ends the key there).
+std::optional<std::vector<std::string>> confining_options(const fs::path& git, const std::string& tree) {
+  // git config reads the configuration and runs nothing it names.
+  const auto listed = run_command(git, {"-C", tree, "config", "--show-scope", "--name-only", "-z", "--list"},
+                                  GIT_STATUS_LIMIT_SECONDS);
+  if (!listed || !listed->success) return std::nullopt;
+  std::vector<std::string> options = {"-c", "core.fsmonitor=false", "-c", "protocol.allow=never"};
+  std::vector<std::string_view> filters;
+  std::vector<std::string_view> protocols;
+  std::string_view rest = listed->output;
+  for (;;) {
+    const auto scope = next_field(rest);
+    const auto key = next_field(rest);
+    if (!scope || !key) break;
+    if (const auto filter = subsection(*key, "filter"); filter && !is_users_scope(*scope)) {
+      if (filter->find('=') != std::string_view::npos) return std::nullopt;
+      if (std::find(filters.begin(), filters.end(), *filter) == filters.end()) filters.push_back(*filter);
+    } else if (const auto protocol = subsection(*key, "protocol"); protocol && key->ends_with(".allow")) {
+      // A protocol's own setting wins over protocol.allow. A name with "=" is no transport's name.
+      if (protocol->find('=') == std::string_view::npos &&
+          std::find(protocols.begin(), protocols.end(), *protocol) == protocols.end()) {
+        protocols.push_back(*protocol);
+      }
+    }
+  }
+  for (const std::string_view protocol : protocols) {
+    options.insert(options.end(), {"-c", "protocol." + std::string(protocol) + ".allow=never"});
+  }
+  for (const std::string_view filter : filters) {
+    const std::string key = "filter." + std::string(filter);
+    options.insert(options.end(),
+                   {"-c", key + ".clean=", "-c", key + ".process=", "-c", key + ".required=false"});
+  }
+  return options;
+}
+
+}  // namespace
+
 bool git_reports_changes(const fs::path& git, const fs::path& repository) {
   const auto tree = working_tree(repository);
   if (!tree) return false;
-  // A repository's own configuration can name a file-system monitor program that git status would
-  // start; a scan must not run programs that a downloaded project brings along.
-  const auto result = run_command(git,
-                                  {"-c", "core.fsmonitor=false", "-C", command_argument(*tree), "status",
-                                   "--porcelain", "--untracked-files=no"},
-                                  GIT_STATUS_LIMIT_SECONDS);
+  const std::string tree_argument = command_argument(*tree);
+  // A scan must not run programs that a downloaded project brings along; when that cannot be made
+  // sure, the check is not made.
+  std::optional<std::vector<std::string>> arguments = confining_options(git, tree_argument);
+  if (!arguments) return false;
+  // --no-optional-locks: status would otherwise write the refreshed index back into the repository
+  // (and so run its post-index-change hook). Submodules are compared by their recorded commit only:
+  // looking inside them would run a git status there, under their own configuration. Without rename
+  // detection no object's content is needed, so nothing is fetched for a partial clone.
+  arguments->insert(arguments->end(), {"--no-optional-locks", "-C", tree_argument, "status", "--porcelain",
+                                       "--untracked-files=no", "--ignore-submodules=dirty", "--no-renames"});
+  const auto result = run_command(git, *arguments, GIT_STATUS_LIMIT_SECONDS);
   return result && result->success && !trim(result->output).empty();
 }
 

@@ -56,7 +56,9 @@ class ProjectProbe {
   int git_runs_ = 0;
 };
 
-// Checks whether the working tree of a repository has changes to tracked files with git.
+// Checks whether the working tree of a repository has changes to tracked files with git, in a way
+// that runs nothing the repository configures (filter drivers, hooks, a file-system monitor, the
+// status of submodules, fetches) and writes nothing into it. False when that cannot be made sure.
 [[nodiscard]] bool git_reports_changes(const std::filesystem::path& git,
                                        const std::filesystem::path& repository);
 

@@ -28,8 +28,9 @@ void push_caches(SharedScanState& state, const CancelFlag& cancel) {
   for (const SharedCache& cache : collect_shared_caches()) {
     if (cancel.load()) return;
     set_current(state, platform::path_text(cache.path));
-    // A sizing cut short by the flag still counts what it found.
-    const FolderSize size = folder_size(cache.path, cancel);
+    // A sizing cut short by the flag still counts what it found. A cache folder that is a link (moved
+    // to a larger drive, say) is measured where its files are.
+    const FolderSize size = folder_size(cache.path, cancel, platform::GivenLink::Followed);
     if (size.bytes == 0) continue;
     push_item(state, shared_cache_item(cache, size.bytes, size.files));
   }

@@ -10,7 +10,7 @@ namespace vornacle::scanner {
 
 namespace fs = std::filesystem;
 
-FolderSize folder_size(const fs::path& path, const CancelFlag& cancel) {
+FolderSize folder_size(const fs::path& path, const CancelFlag& cancel, platform::GivenLink given) {
   FolderSize size;
   FolderStack stack;
   stack.push(path.native());
@@ -18,7 +18,9 @@ FolderSize folder_size(const fs::path& path, const CancelFlag& cancel) {
   while (!stack.empty()) {
     if (cancel.load(std::memory_order_relaxed)) break;
     stack.pop_into(folder);
-    platform::FolderListing listing(folder);
+    // Only the folder given may be a link that is followed; everything below was listed as a folder.
+    platform::FolderListing listing(folder, given);
+    given = platform::GivenLink::NotEntered;
     if (!listing.is_open()) continue;
     while (listing.next()) {
       switch (listing.kind()) {
@@ -40,8 +42,9 @@ FolderSize folder_size(const fs::path& path, const CancelFlag& cancel) {
   return size;
 }
 
-std::optional<std::uint64_t> folder_idle_days(const fs::path& path, platform::NativeView left_out) {
-  platform::FolderListing listing(path);
+std::optional<std::uint64_t> folder_idle_days(const fs::path& path, platform::NativeView left_out,
+                                              platform::GivenLink given) {
+  platform::FolderListing listing(path, given);
   if (!listing.is_open()) return std::nullopt;
   std::optional<platform::FileTime> newest;
   while (listing.next()) {
@@ -58,7 +61,7 @@ std::optional<std::uint64_t> folder_idle_days(const fs::path& path, platform::Na
 
 ScanItem review_item(fs::path path, const FolderSize& size, ItemKind kind, std::string_view ecosystem) {
   ScanItem item;
-  item.idle_days = folder_idle_days(path);
+  item.idle_days = folder_idle_days(path, {}, platform::GivenLink::Followed);
   item.path = std::move(path);
   item.ecosystem = ecosystem;
   item.bytes = size.bytes;

@@ -1,10 +1,13 @@
 #pragma once
-// Folder sizes and idle ages, measured from the listings alone: links are never followed or counted.
+// Folder sizes and idle ages, measured from the listings alone: links inside the folder are never
+// followed or counted. The folder itself may be a link when the caller says so: a location the program
+// looks at by name (a cache, an emulator) is measured where it really lies.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
+#include "platform/folder_listing.h"
 #include "platform/native.h"
 #include "scanner/scan.h"
 #include "scanner/scan_item.h"
@@ -17,16 +20,18 @@ struct FolderSize {
 };
 
 // Never fails: what cannot be read is left out; a set cancel flag gives the partial sums so far.
-[[nodiscard]] FolderSize folder_size(const std::filesystem::path& path, const CancelFlag& cancel);
+[[nodiscard]] FolderSize folder_size(const std::filesystem::path& path, const CancelFlag& cancel,
+                                     platform::GivenLink given = platform::GivenLink::NotEntered);
 
 // Whole days since the newest entry directly inside the folder last changed, passing over the entry
 // named `left_out` (if any); none for a folder that cannot be listed or has no other entry.
-[[nodiscard]] std::optional<std::uint64_t> folder_idle_days(const std::filesystem::path& path,
-                                                            platform::NativeView left_out = {});
+[[nodiscard]] std::optional<std::uint64_t> folder_idle_days(
+    const std::filesystem::path& path, platform::NativeView left_out = {},
+    platform::GivenLink given = platform::GivenLink::NotEntered);
 
 // A measured folder found in a known place and offered only for review (an emulator, an old
-// toolchain): never suggested, its age told by its own entries. The caller adds label, reason and
-// clear action.
+// toolchain): never suggested, its age told by its own entries (through the folder when it is a link).
+// The caller adds label, reason and clear action.
 [[nodiscard]] ScanItem review_item(std::filesystem::path path, const FolderSize& size, ItemKind kind,
                                    std::string_view ecosystem);
 

@@ -77,7 +77,8 @@ void sort_versions(std::vector<ToolVersion>& versions) {
 
 std::vector<Subfolder> list_subfolders(const std::filesystem::path& folder) {
   std::vector<Subfolder> subfolders;
-  platform::FolderListing listing(folder);
+  // The manager's folder itself may be a link (moved to another drive); the versions inside may not.
+  platform::FolderListing listing(folder, platform::GivenLink::Followed);
   if (!listing.is_open()) return subfolders;
   while (listing.next()) {
     // A link to a folder is not followed: its target may lie outside the manager's folder, and

@@ -100,6 +100,32 @@ TEST(FolderListing, PathsThatCannotBeListed) {
   }
 }
 
+TEST(FolderListing, ALinkGivenAsTheFolderIsFollowedOnlyWhenAsked) {
+  TempTree tree;
+  tree.file("real/file.txt");
+  tree.link("real/inner", tree.path("real"));
+  tree.file("target.txt");
+  const fs::path link = tree.link("link-to-folder", tree.path("real"));
+  EXPECT_FALSE(FolderListing(link).is_open());
+  EXPECT_FALSE(FolderListing(link, GivenLink::NotEntered).is_open());
+
+  std::map<std::string, EntryKind> entries;
+  FolderListing listing(link, GivenLink::Followed);
+  ASSERT_TRUE(listing.is_open());
+  while (listing.next()) entries[to_text(listing.name())] = listing.kind();
+  // Only the one link given is followed: the link inside is listed as a link.
+  const std::map<std::string, EntryKind> expected = {{"file.txt", EntryKind::File},
+                                                     {"inner", EntryKind::Link}};
+  EXPECT_EQ(entries, expected);
+
+  for (const char* name : {"target.txt", "missing"}) {
+    EXPECT_FALSE(FolderListing(tree.path(name), GivenLink::Followed).is_open()) << name;
+    EXPECT_FALSE(
+        FolderListing(tree.link(std::string("to-") + name, tree.path(name)), GivenLink::Followed).is_open())
+        << name;
+  }
+}
+
 TEST(FolderListing, AnEmptyFolderListsNothing) {
   TempTree tree;
   FolderListing listing(tree.folder("empty"));

@@ -27,22 +27,75 @@ TEST(SharedCacheRows, NameRealFoldersOnce) {
   }
 }
 
+// The rows as the product documents them, written out independently of the table in the code.
+const SharedCacheRow EXPECTED_ROWS[] = {
+    {CacheBase::Profile, ".npm/_cacache", "npm cache"},
+    {CacheBase::Profile, ".gradle/caches", "Gradle cache"},
+    {CacheBase::Profile, ".gradle/wrapper/dists", "Gradle wrappers"},
+    {CacheBase::Profile, ".m2/repository", "Maven repo"},
+    {CacheBase::Profile, ".cargo/registry", "Cargo registry"},
+    {CacheBase::Profile, ".cargo/git", "Cargo git deps"},
+    {CacheBase::Profile, ".nuget/packages", "NuGet packages"},
+    {CacheBase::Profile, "go/pkg/mod", "Go modules"},
+    {CacheBase::Profile, ".bun/install/cache", "Bun cache"},
+    {CacheBase::Profile, ".pnpm-store", "pnpm store"},
+    {CacheBase::Profile, ".pub-cache", "Dart pub cache"},
+    {CacheBase::Profile, ".cocoapods/repos", "CocoaPods specs"},
+    {CacheBase::Profile, ".ivy2/cache", "Ivy cache"},
+    {CacheBase::Profile, ".conda/pkgs", "Conda pkgs"},
+    {CacheBase::Profile, ".composer/cache", "Composer cache"},
+    {CacheBase::Profile, ".cache/pip", "pip cache"},
+    {CacheBase::Profile, ".cache/yarn", "Yarn cache"},
+    {CacheBase::Profile, ".cache/go-build", "Go build cache"},
+    {CacheBase::Profile, ".cache/ms-playwright", "Playwright browsers"},
+    {CacheBase::Profile, ".cache/Cypress", "Cypress binaries"},
+    {CacheBase::Profile, ".cache/node-gyp", "node-gyp headers"},
+    {CacheBase::LocalAppData, "npm-cache", "npm cache"},
+    {CacheBase::LocalAppData, "Yarn/Cache", "Yarn cache"},
+    {CacheBase::LocalAppData, "pnpm/store", "pnpm store"},
+    {CacheBase::LocalAppData, "pnpm-cache", "pnpm cache"},
+    {CacheBase::LocalAppData, "pip/Cache", "pip cache"},
+    {CacheBase::LocalAppData, "go-build", "Go build cache"},
+    {CacheBase::LocalAppData, "NuGet/v3-cache", "NuGet HTTP cache"},
+    {CacheBase::LocalAppData, "ms-playwright", "Playwright browsers"},
+    {CacheBase::LocalAppData, "Cypress/Cache", "Cypress binaries"},
+    {CacheBase::LocalAppData, "electron/Cache", "Electron cache"},
+    {CacheBase::LocalAppData, "node-gyp/Cache", "node-gyp headers"},
+    {CacheBase::LocalAppData, "deno", "Deno cache"},
+    {CacheBase::LocalAppData, "Microsoft/VisualStudio/Packages", "VS installer packages"},
+    {CacheBase::RoamingAppData, "npm-cache", "npm cache"},
+};
+
+const char* base_folder(CacheBase base) {
+  return base == CacheBase::Profile ? "home/" : base == CacheBase::LocalAppData ? "local/" : "roaming/";
+}
+
+TEST(SharedCacheRows, EveryRowIsTheDocumentedOne) {
+  ASSERT_EQ(SHARED_CACHE_ROWS.size(), std::size(EXPECTED_ROWS));
+  for (std::size_t i = 0; i < SHARED_CACHE_ROWS.size(); ++i) {
+    SCOPED_TRACE("row " + std::to_string(i + 1) + " " + std::string(EXPECTED_ROWS[i].relative));
+    EXPECT_EQ(SHARED_CACHE_ROWS[i].base, EXPECTED_ROWS[i].base);
+    EXPECT_EQ(SHARED_CACHE_ROWS[i].relative, EXPECTED_ROWS[i].relative);
+    EXPECT_EQ(SHARED_CACHE_ROWS[i].name, EXPECTED_ROWS[i].name);
+  }
+}
+
 TEST(CollectSharedCaches, FindsEveryRowThatIsAFolderInTableOrder) {
   test::SharedHome home;
   // Every row made, in reverse, so that the order can only come from the table.
-  for (auto row = SHARED_CACHE_ROWS.rbegin(); row != SHARED_CACHE_ROWS.rend(); ++row) {
-    const char* base = row->base == CacheBase::Profile        ? "home/"
-                       : row->base == CacheBase::LocalAppData ? "local/"
-                                                              : "roaming/";
-    home.tree.folder(base + std::string(row->relative));
+  for (auto row = std::rbegin(EXPECTED_ROWS); row != std::rend(EXPECTED_ROWS); ++row) {
+    home.tree.folder(base_folder(row->base) + std::string(row->relative));
   }
   const std::vector<SharedCache> caches = collect_shared_caches();
-  ASSERT_EQ(caches.size(), SHARED_CACHE_ROWS.size());
-  for (std::size_t i = 0; i < caches.size(); ++i) EXPECT_EQ(caches[i].name, SHARED_CACHE_ROWS[i].name);
-  // The relative path is joined as written.
-  EXPECT_EQ(caches.front().path.native(), home.tree.path("home").native() + "/.npm/_cacache");
-  EXPECT_EQ(caches[21].path, home.tree.path("local/npm-cache"));
-  EXPECT_EQ(caches.back().path, home.tree.path("roaming/npm-cache"));
+  ASSERT_EQ(caches.size(), std::size(EXPECTED_ROWS));
+  for (std::size_t i = 0; i < caches.size(); ++i) {
+    const SharedCacheRow& row = EXPECTED_ROWS[i];
+    SCOPED_TRACE("row " + std::to_string(i + 1));
+    EXPECT_EQ(caches[i].name, row.name);
+    // The relative path is joined as written, "/" included.
+    EXPECT_EQ(caches[i].path.native(),
+              (home.tree.path(base_folder(row.base)) / "").native() + std::string(row.relative));
+  }
 }
 
 TEST(CollectSharedCaches, SkipsFilesAndFollowsLinks) {

@@ -10,6 +10,7 @@
 namespace vornacle::scanner {
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -90,6 +91,12 @@ TEST(ScanSystemImages, OffersLargeImageFolders) {
   home.tree.sparse_file(images + "android-34/google_apis/x86_64/system.img", 900 * MIB);
   home.tree.sparse_file(images + "android-21/default/system.img", 10 * MIB);
   home.tree.sparse_file(images + "android-30", 900 * MIB);
+  // The floor: 50 MiB is offered, a byte less is not.
+  home.tree.sparse_file(images + "android-35/default/system.img", 50 * MIB);
+  home.tree.sparse_file(images + "android-33/default/system.img", 50 * MIB - 1);
+  EXPECT_THAT(labels_of(system_images()),
+              ElementsAre("Android API 34 system images", "Android API 35 system images"));
+  fs::remove_all(home.tree.path(images + "android-35"));
 
   const std::vector<ScanItem> items = system_images();
   ASSERT_EQ(items.size(), 1U);

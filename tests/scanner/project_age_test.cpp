@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "scanner/scan_support.h"
@@ -163,8 +165,10 @@ class RealGit : public ::testing::Test {
   bool git(const fs::path& folder, const std::string& arguments, double days_ago = 0) {
     const auto when = unix_now() - static_cast<std::int64_t>(days_ago * DAY);
     const std::string date = "@" + std::to_string(when) + " +0000";
-    return run_shell("cd " + shell_quote(folder) + " && GIT_AUTHOR_DATE='" + date + "' GIT_COMMITTER_DATE='" +
-                     date + "' " + shell_quote(*environment.git()) +
+    // The set-up's git commands (submodule among them) need the system's tools, which the checks
+    // under test never see.
+    return run_shell("cd " + shell_quote(folder) + " && PATH=/usr/bin:/bin GIT_AUTHOR_DATE='" + date +
+                     "' GIT_COMMITTER_DATE='" + date + "' " + shell_quote(*environment.git()) +
                      " -c user.name=Tester -c user.email=tester@example.com -c init.defaultBranch=main " +
                      arguments + " >/dev/null 2>&1");
   }
@@ -203,14 +207,114 @@ TEST_F(RealGit, UntrackedFilesAreCleanAndAModifiedFileIsAChange) {
   EXPECT_EQ(probe.git_lookups(), 1);
 }
 
-TEST_F(RealGit, AGitConfigCannotMakeTheCheckRunAProgram) {
-  const fs::path folder = make_repository("hostile", 1);
+TEST_F(RealGit, NothingTheRepositoryConfiguresRunsDuringTheCheck) {
+  // Each case gets a repository whose package.json is committed under "* filter=x" (with no filter
+  // configured at commit time), then a set-up that names a program which would leave `witness`
+  // behind. The file's timestamp is then moved, so that git has to hash it again, where it would run
+  // a filter; the answer must still be what the files say.
+  struct Case {
+    const char* description;
+    std::function<void(const fs::path& folder, const std::string& run)> set_up;
+    bool changed_content;
+    bool changes;
+  };
+  const auto config = [this](const fs::path& folder, const std::string& key, const std::string& value) {
+    ASSERT_TRUE(git(folder, "config " + shell_quote(key) + " " + shell_quote(value))) << key;
+  };
+  const Case cases[] = {
+      {"a clean filter that must not fail, content unchanged",
+       [&](const fs::path& folder, const std::string& run) {
+         config(folder, "filter.x.clean", run + "; cat");
+         config(folder, "filter.x.required", "true");
+       },
+       false, false},
+      {"a clean filter, content changed",
+       [&](const fs::path& folder, const std::string& run) {
+         config(folder, "filter.x.clean", run + "; cat");
+       },
+       true, true},
+      {"a long-running filter process",
+       [&](const fs::path& folder, const std::string& run) { config(folder, "filter.x.process", run); },
+       false, false},
+      {"a filter whose name no option can switch off",
+       [&](const fs::path& folder, const std::string& run) {
+         tree.file(folder.filename().string() + "/.git/info/attributes", "* filter=a=b\n");
+         config(folder, "filter.a=b.clean", run + "; cat");
+       },
+       true, false},
+      {"a file-system monitor",
+       [&](const fs::path& folder, const std::string& run) {
+         tree.file("monitor.sh", "#!/bin/sh\n" + run + "\n");
+         fs::permissions(tree.path("monitor.sh"), fs::perms::owner_all);
+         config(folder, "core.fsmonitor", tree.path("monitor.sh").string());
+       },
+       true, true},
+      {"a hook run when the index is written",
+       [&](const fs::path& folder, const std::string& run) {
+         const fs::path hook = tree.file(folder.filename().string() + "/.git/hooks/post-index-change",
+                                         "#!/bin/sh\n" + run + "\n");
+         fs::permissions(hook, fs::perms::owner_all);
+       },
+       false, false},
+      {"a partial clone that would fetch its missing tree with a command",
+       [&](const fs::path& folder, const std::string& run) {
+         ASSERT_TRUE(run_shell("cd " + shell_quote(folder) + " && " + shell_quote(*environment.git()) +
+                               " rev-parse HEAD^{tree} >tree-id"));
+         const std::string id = test::read_text(folder / "tree-id").substr(0, 40);
+         ASSERT_TRUE(fs::remove(folder / ".git/objects" / id.substr(0, 2) / id.substr(2)));
+         config(folder, "core.repositoryformatversion", "1");
+         config(folder, "extensions.partialClone", "origin");
+         config(folder, "remote.origin.promisor", "true");
+         // In an ext:: address "% " is a space inside an argument.
+         std::string command;
+         for (const char c : run) command += c == ' ' ? std::string("% ") : std::string(1, c);
+         config(folder, "remote.origin.url", "ext::/bin/sh -c " + command);
+         config(folder, "protocol.ext.allow", "always");
+       },
+       false, false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.description);
+    const std::string name = "hostile" + std::to_string(++number);
+    const fs::path folder = tree.folder(name);
+    tree.file(name + "/package.json", "{}");
+    tree.file(name + "/.gitattributes", "* filter=x\n");
+    ASSERT_TRUE(git(folder, "init -q"));
+    ASSERT_TRUE(git(folder, "add package.json .gitattributes"));
+    ASSERT_TRUE(git(folder, "commit -q -m first", 1));
+    const fs::path witness = tree.path(name + "-ran");
+    // Shell built-ins only: the PATH of these tests holds nothing but git.
+    c.set_up(folder, ": >" + shell_quote(witness));
+    if (c.changed_content) tree.file(name + "/package.json", "{\"changed\": true}");
+    test::set_age(folder / "package.json", -3600);
+
+    ProjectProbe probe;
+    EXPECT_EQ(probe.has_uncommitted_changes(folder / ".git"), c.changes);
+    EXPECT_FALSE(fs::exists(witness));
+  }
+}
+
+TEST_F(RealGit, ASubmoduleIsComparedByItsCommitWithoutLookingInside) {
+  const fs::path inner = make_repository("inner", 1);
+  const fs::path outer = make_repository("outer", 1);
+  ASSERT_TRUE(git(outer, "-c protocol.file.allow=always submodule add -q " + shell_quote(inner) + " sub"));
+  ASSERT_TRUE(git(outer, "commit -q -m sub"));
+  // Inside the submodule: a filter that would leave a witness, and a changed file.
+  const fs::path sub = outer / "sub";
   const fs::path witness = tree.path("ran");
-  tree.file("monitor.sh", "#!/bin/sh\ntouch " + shell_quote(witness) + "\n");
-  fs::permissions(tree.path("monitor.sh"), fs::perms::owner_all);
-  ASSERT_TRUE(git(folder, "config core.fsmonitor " + shell_quote(tree.path("monitor.sh"))));
+  tree.file("outer/sub/.gitattributes", "* filter=y\n");
+  ASSERT_TRUE(git(sub, "config filter.y.clean " + shell_quote(": >" + shell_quote(witness) + "; cat")));
+  test::set_age(sub / "package.json", -3600);
+  {
+    ProjectProbe probe;
+    EXPECT_FALSE(probe.has_uncommitted_changes(outer / ".git"));
+  }
+  EXPECT_FALSE(fs::exists(witness));
+  // A new commit in the submodule is a change of the outer repository.
+  ASSERT_TRUE(git(sub, "-c filter.y.clean=cat commit -q --allow-empty -m next"));
   ProjectProbe probe;
-  (void)probe.has_uncommitted_changes(folder / ".git");
+  EXPECT_TRUE(probe.has_uncommitted_changes(outer / ".git"));
   EXPECT_FALSE(fs::exists(witness));
 }
 

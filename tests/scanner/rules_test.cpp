@@ -23,16 +23,95 @@ platform::NativeString name_of(std::string_view ascii) {
   return fs::path(ascii).native();
 }
 
-TEST(ProjectRules, TableHoldsFiftyFiveRowsOfFiftyThreeNames) {
+// The rows as the product documents them, written out independently of the table in the code.
+struct ExpectedRule {
+  std::string_view name;
+  std::vector<std::string_view> markers;
+  std::vector<std::string_view> inside;
+  std::string_view ecosystem;
+  ItemKind kind;
+  bool review;
+};
+
+const std::vector<std::string_view> GRADLE_MARKERS = {"build.gradle", "build.gradle.kts", "settings.gradle",
+                                                      "settings.gradle.kts"};
+const std::vector<std::string_view> DOTNET_MARKERS = {"*.csproj", "*.fsproj", "*.vbproj", "*.sln"};
+
+const ExpectedRule EXPECTED_RULES[] = {
+    {"node_modules", {"package.json"}, {}, "Node.js", ItemKind::Deps, false},
+    {"bower_components", {"bower.json"}, {}, "Bower", ItemKind::Deps, false},
+    {".next", {"package.json"}, {}, "Next.js", ItemKind::Build, false},
+    {".nuxt", {"package.json"}, {}, "Nuxt", ItemKind::Build, false},
+    {".output", {"package.json"}, {}, "Nuxt/Nitro", ItemKind::Build, false},
+    {".svelte-kit", {"package.json"}, {}, "SvelteKit", ItemKind::Build, false},
+    {".angular", {"package.json"}, {}, "Angular", ItemKind::Cache, false},
+    {".turbo", {"package.json"}, {}, "Turborepo", ItemKind::Cache, false},
+    {".parcel-cache", {"package.json"}, {}, "Parcel", ItemKind::Cache, false},
+    {".expo", {"package.json"}, {}, "Expo", ItemKind::Cache, false},
+    {".docusaurus", {"package.json"}, {}, "Docusaurus", ItemKind::Cache, false},
+    {".astro", {"package.json"}, {}, "Astro", ItemKind::Cache, false},
+    {".vercel", {"package.json"}, {}, "Vercel", ItemKind::Build, false},
+    {".serverless", {"serverless.yml", "serverless.ts"}, {}, "Serverless", ItemKind::Build, false},
+    {"dist", {"package.json"}, {}, "JS bundle", ItemKind::Build, true},
+    {"out", {"package.json"}, {}, "JS export", ItemKind::Build, true},
+    {"target", {"Cargo.toml"}, {}, "Rust", ItemKind::Build, false},
+    {"target", {"pom.xml"}, {}, "Maven", ItemKind::Build, false},
+    {".gradle", GRADLE_MARKERS, {}, "Gradle", ItemKind::Cache, false},
+    {"build", GRADLE_MARKERS, {}, "Gradle/Android", ItemKind::Build, false},
+    {".cxx", GRADLE_MARKERS, {}, "Android NDK", ItemKind::Build, false},
+    {".kotlin", GRADLE_MARKERS, {}, "Kotlin", ItemKind::Cache, false},
+    {"Pods", {"Podfile"}, {}, "CocoaPods", ItemKind::Deps, false},
+    {".build", {"Package.swift"}, {}, "SwiftPM", ItemKind::Build, false},
+    {"DerivedData", {"*.xcodeproj", "*.xcworkspace"}, {}, "Xcode", ItemKind::Build, false},
+    {".dart_tool", {"pubspec.yaml"}, {}, "Dart", ItemKind::Cache, false},
+    {"build", {"pubspec.yaml"}, {}, "Flutter", ItemKind::Build, false},
+    {"__pycache__", {}, {}, "Python", ItemKind::Cache, false},
+    {".pytest_cache", {}, {}, "pytest", ItemKind::Cache, false},
+    {".mypy_cache", {}, {}, "mypy", ItemKind::Cache, false},
+    {".ruff_cache", {}, {}, "Ruff", ItemKind::Cache, false},
+    {".tox", {}, {}, "tox", ItemKind::Deps, false},
+    {".nox", {}, {}, "nox", ItemKind::Deps, false},
+    {".venv", {}, {"pyvenv.cfg"}, "Python venv", ItemKind::Deps, true},
+    {"venv", {}, {"pyvenv.cfg"}, "Python venv", ItemKind::Deps, true},
+    {"bin", DOTNET_MARKERS, {}, ".NET", ItemKind::Build, false},
+    {"obj", DOTNET_MARKERS, {}, ".NET", ItemKind::Build, false},
+    {"vendor", {"composer.json"}, {}, "Composer", ItemKind::Deps, false},
+    {".bundle", {"Gemfile"}, {}, "Bundler", ItemKind::Deps, false},
+    {"_build", {"mix.exs"}, {}, "Elixir", ItemKind::Build, false},
+    {"deps", {"mix.exs"}, {}, "Elixir", ItemKind::Deps, false},
+    {".stack-work", {"stack.yaml"}, {}, "Haskell", ItemKind::Build, false},
+    {"dist-newstyle", {"*.cabal", "cabal.project"}, {}, "Haskell", ItemKind::Build, false},
+    {"elm-stuff", {"elm.json"}, {}, "Elm", ItemKind::Build, false},
+    {"zig-cache", {"build.zig"}, {}, "Zig", ItemKind::Cache, false},
+    {".zig-cache", {"build.zig"}, {}, "Zig", ItemKind::Cache, false},
+    {"zig-out", {"build.zig"}, {}, "Zig", ItemKind::Build, false},
+    {"cmake-build-*", {"CMakeLists.txt"}, {}, "CMake", ItemKind::Build, false},
+    {"CMakeFiles", {"CMakeCache.txt"}, {}, "CMake", ItemKind::Build, false},
+    {".terraform", {"*.tf"}, {}, "Terraform", ItemKind::Deps, false},
+    {"Library", {"ProjectSettings"}, {}, "Unity", ItemKind::Cache, false},
+    {"Temp", {"ProjectSettings"}, {}, "Unity", ItemKind::Cache, false},
+    {"Intermediate", {"*.uproject"}, {}, "Unreal", ItemKind::Build, false},
+    {"DerivedDataCache", {"*.uproject"}, {}, "Unreal", ItemKind::Cache, false},
+    {"Binaries", {"*.uproject"}, {}, "Unreal", ItemKind::Build, true},
+};
+
+TEST(ProjectRules, EveryRowIsTheDocumentedOne) {
+  ASSERT_EQ(PROJECT_RULES.size(), std::size(EXPECTED_RULES));
   std::set<std::string_view> names;
-  for (const auto& rule : PROJECT_RULES) {
+  for (std::size_t i = 0; i < PROJECT_RULES.size(); ++i) {
+    const ProjectRule& rule = PROJECT_RULES[i];
+    const ExpectedRule& expected = EXPECTED_RULES[i];
+    SCOPED_TRACE("row " + std::to_string(i + 1) + " " + std::string(expected.name));
+    EXPECT_EQ(rule.name, expected.name);
+    EXPECT_EQ(std::vector<std::string_view>(rule.markers.begin(), rule.markers.end()), expected.markers);
+    EXPECT_EQ(std::vector<std::string_view>(rule.inside.begin(), rule.inside.end()), expected.inside);
+    EXPECT_EQ(rule.ecosystem, expected.ecosystem);
+    EXPECT_EQ(rule.kind, expected.kind);
+    EXPECT_EQ(rule.review, expected.review);
     names.insert(rule.name);
-    EXPECT_FALSE(is_shared_kind(rule.kind)) << rule.name;
   }
-  EXPECT_EQ(PROJECT_RULES.size(), 55u);
+  // "target" and "build" appear twice each.
   EXPECT_EQ(names.size(), 53u);
-  EXPECT_EQ(PROJECT_RULES[16].ecosystem, "Rust");
-  EXPECT_EQ(PROJECT_RULES[17].ecosystem, "Maven");
 }
 
 TEST(ProjectRules, NamesMatchExactlyOrByPrefix) {

@@ -10,6 +10,7 @@
 namespace vornacle::scanner {
 namespace {
 
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -111,6 +112,39 @@ TEST_F(SharedWorker, CancelledDuringTheCacheLoopStillListsInstallers) {
 TEST_F(SharedWorker, ListsDownloadsAndDesktopOnceWhenTheyAreOneFolder) {
   test::ScopedEnv desktop("XDG_DESKTOP_DIR", home.tree.path("downloads").string());
   EXPECT_THAT(labels_of(run_worker(true).items), ElementsAre("old.msi"));
+}
+
+TEST(SharedWorkerLinks, EveryLocationGivenAsALinkIsMeasuredWhereItLies) {
+  // Caches, Downloads, emulators and system images moved to another drive, with links left in their
+  // usual places; the links inside them still count for nothing.
+  test::SharedHome home;
+  home.tree.file("drive/pip/http/a", "12345");
+  home.tree.sparse_file("drive/huge.bin", 500 * MIB);
+  home.tree.link("drive/pip/to-huge", home.tree.path("drive/huge.bin"));
+  home.tree.link("home/.cache/pip", home.tree.path("drive/pip"));
+  test::set_age(home.tree.file("drive/downloads/old.msi", "12"), 30.0 * 86400);
+  const fs::path downloads = home.tree.link("linked-downloads", home.tree.path("drive/downloads"));
+  test::ScopedEnv downloads_variable("XDG_DOWNLOAD_DIR", downloads.string());
+  test::ScopedEnv desktop_variable("XDG_DESKTOP_DIR", home.tree.path("no-desktop").string());
+  home.tree.sparse_file("drive/Pixel.avd/disk", 60 * MIB);
+  home.tree.link("drive/avds/Pixel.avd", home.tree.path("drive/Pixel.avd"));
+  const fs::path avds = home.tree.link("linked-avds", home.tree.path("drive/avds"));
+  test::ScopedEnv avd_variable("ANDROID_AVD_HOME", avds.string());
+  home.tree.sparse_file("drive/android-34/x86_64/system.img", 60 * MIB);
+  home.tree.link("drive/images/android-34", home.tree.path("drive/android-34"));
+  home.tree.link("local/Android/Sdk/system-images", home.tree.path("drive/images"));
+
+  const WorkerRun run = run_worker(false);
+  EXPECT_THAT(labels_of(run.items),
+              ElementsAre("pip", "old.msi", "Pixel emulator", "Android API 34 system images"));
+  ASSERT_EQ(run.items.size(), 4U);
+  EXPECT_EQ(run.items[0].path, home.tree.path("home/.cache/pip"));
+  EXPECT_EQ(run.items[0].bytes, 5U);
+  EXPECT_EQ(run.items[1].path, downloads / "old.msi");
+  EXPECT_TRUE(run.items[1].suggested);
+  EXPECT_EQ(run.items[2].bytes, 60 * MIB);
+  EXPECT_TRUE(run.items[2].idle_days.has_value());
+  EXPECT_EQ(run.items[3].bytes, 60 * MIB);
 }
 
 TEST(SharedWorkerFinish, CountsItselfFinishedWithNothingToFind) {

@@ -86,6 +86,45 @@ TEST(ReadLink, GivesTheStoredTarget) {
   EXPECT_EQ(platform::read_link(tree.path("long")), std::filesystem::path(long_target));
 }
 
+TEST(ToolchainSources, EachOffersItsOlderVersionsFromTwentyMebibytesUp) {
+  // The sources as the product documents them: where each keeps its versions (with no variable
+  // set), and the tool and language its items name.
+  struct Source {
+    const char* versions;
+    const char* tool;
+    const char* language;
+  };
+  const Source sources[] = {
+      {"home/.rustup/toolchains", "rustup", "Rust"},
+      {"home/.nvm/versions/node", "nvm", "Node.js"},
+      {"roaming/nvm", "nvm", "Node.js"},
+      {"roaming/fnm/node-versions", "fnm", "Node.js"},
+      {"home/.pyenv/pyenv-win/versions", "pyenv", "Python"},
+      {"home/.pyenv/versions", "pyenv", "Python"},
+  };
+  constexpr std::uint64_t FLOOR = 20ULL * 1024 * 1024;
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.versions);
+    test::SharedHome home;
+    const std::string versions = source.versions;
+    home.tree.sparse_file(versions + "/1.0.0/payload", FLOOR);
+    home.tree.sparse_file(versions + "/1.5.0/payload", FLOOR - 1);
+    home.tree.sparse_file(versions + "/2.0.0/payload", BIG);
+
+    const std::vector<ScanItem> items = scan();
+    ASSERT_EQ(items.size(), 1U);
+    EXPECT_EQ(items[0].path, home.tree.path(versions + "/1.0.0"));
+    EXPECT_EQ(items[0].label, std::string(source.language) + " 1.0.0");
+    EXPECT_EQ(items[0].ecosystem, source.tool);
+    EXPECT_EQ(items[0].reason, "Review: an older " + std::string(source.language) + " installed with " +
+                                   source.tool + ". Projects pinned to it need it again");
+    EXPECT_EQ(items[0].kind, ItemKind::Toolchain);
+    EXPECT_EQ(items[0].bytes, FLOOR);
+    EXPECT_TRUE(items[0].review);
+    EXPECT_FALSE(items[0].suggested);
+  }
+}
+
 TEST_F(Toolchains, RustupOffersWhatIsNeitherDefaultNorNewest) {
   const std::string toolchains = "home/.rustup/toolchains";
   install(toolchains, "stable-x86_64-pc-windows-msvc");

@@ -92,6 +92,11 @@ TEST(ListSubfolders, KeepsRealFoldersOnly) {
   EXPECT_EQ(subfolders[0].path, tree.path("versions/3.12.1"));
 
   EXPECT_THAT(list_subfolders(tree.path("missing")), IsEmpty());
+
+  // A manager's folder that is itself a link (moved to another drive) is listed where it lies.
+  const std::vector<Subfolder> linked = list_subfolders(tree.link("linked-versions", tree.path("versions")));
+  ASSERT_EQ(linked.size(), 1U);
+  EXPECT_EQ(linked[0].path, tree.path("linked-versions/3.12.1"));
 }
 
 TEST(ListVersions, KeepsNamesThatBeginWithADigitAndSortsThem) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/icon.h"
 #include "gui/image.h"
 
 namespace vornacle::gui::gallery {
@@ -107,18 +108,10 @@ Div toggle(bool on, const Palette& p) {
 }
 
 Div checkbox(int state, const Palette& p) {
-  auto box = div()
-                 .w(px(15))
-                 .h(px(15))
-                 .flex_shrink_0()
-                 .rounded(4)
-                 .flex_row()
-                 .items_center()
-                 .justify_center()
-                 .text_size(10)
-                 .font_weight(700);
+  auto box = div().w(px(15)).h(px(15)).flex_shrink_0().rounded(4).flex_row().items_center().justify_center();
   if (state == 0) return std::move(box.border(1).border_colour(p.border_strong));
-  return std::move(box.bg(p.text).text_colour(p.bg).child(state == 1 ? "\u2713" : "\u2013"));
+  return std::move(box.bg(p.text).text_colour(p.bg).child(
+      icon(state == 1 ? IconShape::Check : IconShape::Dash).size(px(11))));
 }
 
 Stateful chip(std::size_t i, std::string label, std::string kind, const Palette& p) {
@@ -151,7 +144,7 @@ Stateful chip(std::size_t i, std::string label, std::string kind, const Palette&
                      .cursor_pointer()
                      .text_colour(p.muted)
                      .hover([&p](HoverStyle s) { return s.bg(p.hover).text_colour(p.text); })
-                     .child("\u00d7")));
+                     .child(icon(IconShape::Cross).size(px(12)))));
 }
 
 Div section(std::string title, const Palette& p) {
@@ -327,7 +320,14 @@ Div building_blocks(const Palette& p) {
                                   .items_center()
                                   .gap(px(8))
                                   .child(chip(0, "Rust", "Language", p))
-                                  .child(chip(1, "> 1 GB", "Size", p)))
+                                  .child(chip(1, "> 1 GB", "Size", p))
+                                  .child(div().w(px(8)))
+                                  .children([&p] {
+                                    std::vector<AnyElement> out;
+                                    for (const IconShape shape : ALL_ICON_SHAPES)
+                                      out.emplace_back(icon(shape).size(px(16)).text_colour(p.subtext));
+                                    return out;
+                                  }()))
                        .child(div()
                                   .w(px(360))
                                   .flex_col()
