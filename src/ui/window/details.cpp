@@ -174,14 +174,12 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
   if (!labels.subtitle.empty())
     title.child(heading("/ " + display_text(std::move(labels.subtitle)), 30, p).text_colour(p.muted));
 
-  auto pane = div()
-                  .w(px(400))
-                  .flex_shrink_0()
-                  .padding_x(rem(2))
-                  .padding_y(rem(1.5))
-                  .flex_col()
+  // What the item is takes the free height and gives way first in a short window; the actions stay.
+  auto info = div()
+                  .flex_1()
                   .min_h(px(0))
                   .overflow_hidden()
+                  .flex_col()
                   .child(div().text_size(12.5f).text_colour(p.muted).truncate().child(
                       std::string(item.ecosystem) + " \u00b7 " + display_text(std::move(location))))
                   .child(std::move(title))
@@ -192,31 +190,30 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
                              .margin_bottom(rem(1))
                              .child(format_size(item.bytes)));
   if (item.suggested) {
-    pane.child(note("Suggested \u00b7 " + item.reason, p.green));
+    info.child(note("Suggested \u00b7 " + item.reason, p.green));
   } else if (item.review) {
     constexpr std::string_view REVIEW = "Review: ";
     const bool own_reason =
         scanner::is_shared_kind(item.kind) && std::string_view(item.reason).starts_with(REVIEW);
-    pane.child(note(own_reason ? "Check before clearing: " + item.reason.substr(REVIEW.size()) + "."
+    info.child(note(own_reason ? "Check before clearing: " + item.reason.substr(REVIEW.size()) + "."
                                : std::string("Check before clearing: this can hold things you made."),
                     p.yellow));
   }
   if (item.uncommitted) {
-    pane.child(note("This repo has uncommitted changes, so it isn't pre-selected or auto-cleaned.", p.muted));
+    info.child(note("This repo has uncommitted changes, so it isn't pre-selected or auto-cleaned.", p.muted));
   }
-  if (item.idle_days) pane.child(detail_row("Last change", idle_text(item.idle_days), p));
-  pane.child(long_detail_row("Comes back with", rebuild_hint(item), p));
+  if (item.idle_days) info.child(detail_row("Last change", idle_text(item.idle_days), p));
+  info.child(long_detail_row("Comes back with", rebuild_hint(item), p));
   if (command) {
-    pane.child(long_detail_row("Cleared with", *command, p));
-    pane.child(div().margin_top(rem(0.25)).text_size(12.5f).text_colour(p.muted).child(
+    info.child(long_detail_row("Cleared with", *command, p));
+    info.child(div().margin_top(rem(0.25)).text_size(12.5f).text_colour(p.muted).child(
         "Runs the tool's own cleanup, so it can't be restored from the Recycle Bin."));
   }
   if (present) {
     const scanner::Drive* drive = drive_of(view.drives, item.path);
-    pane.child(detail_row("Drive",
+    info.child(detail_row("Drive",
                           drive ? platform::path_text(drive->mount) + " " + drive->label : std::string(), p));
   }
-  pane.child(div().flex_1());
 
   auto actions = div().flex_col().text_size(13.5f).child(
       action_row("a-sel", result.selected ? "Deselect" : "Select", {"Space"}, p)
@@ -234,7 +231,15 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
                         on_a_reveal(path, e, w);
                       }));
   }
-  return pane.child(std::move(actions));
+  return div()
+      .w(px(400))
+      .flex_shrink_0()
+      .padding_x(rem(2))
+      .padding_y(rem(1.5))
+      .flex_col()
+      .min_h(px(0))
+      .child(std::move(info))
+      .child(std::move(actions.flex_shrink_0()));
 }
 
 }  // namespace vornacle::ui
