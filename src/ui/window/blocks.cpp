@@ -152,7 +152,7 @@ gui::Div checkbox(CheckState state, const Palette& p) {
     case CheckState::Some:
       break;
   }
-  return std::move(box.bg(p.text).child(dash_glyph(p.bg, 7)));
+  return std::move(box.bg(p.text).child(dash_glyph(p.bg, 11)));
 }
 
 gui::Div subsection_heading(std::string_view text, const Palette& p) {
