@@ -110,10 +110,10 @@ class MainView : public ::testing::Test {
   }
 
   // The confirmation prompt that is open now (waits for it a little).
-  [[nodiscard]] static QMessageBox* prompt() {
+  [[nodiscard]] static QMessageBox* prompt(std::chrono::milliseconds wait = 2s) {
     QMessageBox* box = nullptr;
     (void)gui::test_support::spin_until(
-        [&] { return (box = gui::test_support::find_top_level<QMessageBox>()) != nullptr; }, 2s);
+        [&] { return (box = gui::test_support::find_top_level<QMessageBox>()) != nullptr; }, wait);
     return box;
   }
   [[nodiscard]] static std::vector<std::string> buttons_of(QMessageBox* box) {

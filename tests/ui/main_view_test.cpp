@@ -258,12 +258,16 @@ TEST_F(MainRoad, NothingIsAskedWhileNothingIsSelectedOrAScanRuns) {
   scan_folders({path("home/code")});
   for (ResultRow& row : view->results) row.selected = false;
   view->confirm_clear(*window);
-  EXPECT_EQ(prompt(), nullptr);
+  EXPECT_EQ(prompt(300ms), nullptr);
   view->results[0].selected = true;
   view->scanning = true;
   view->confirm_clear(*window);
-  EXPECT_EQ(prompt(), nullptr);
+  EXPECT_EQ(prompt(300ms), nullptr);
   view->scanning = false;
+  view->busy = "Clearing 1 items\u2026";
+  view->confirm_clear(*window);
+  EXPECT_EQ(prompt(300ms), nullptr);
+  view->busy.reset();
 }
 
 }  // namespace
