@@ -75,13 +75,14 @@ const scanner::Drive* drive_of(const std::vector<scanner::Drive>& drives, const 
   return best;
 }
 
+// The pane's own box: a fixed-width column beside the list.
+gui::Div pane_frame() {
+  return std::move(
+      div().w(px(400)).flex_shrink_0().padding_x(rem(2)).padding_y(rem(1.5)).flex_col().min_h(px(0)));
+}
+
 gui::AnyElement empty_state(const Palette& p) {
-  return div()
-      .w(px(400))
-      .flex_shrink_0()
-      .padding_x(rem(2))
-      .padding_y(rem(1.5))
-      .flex_col()
+  return pane_frame()
       .child(heading("Nothing picked", 24, p))
       .child(div().margin_top(rem(0.5)).text_colour(p.muted).child(
           "Move through the list with the arrow keys to see details here."));
@@ -231,15 +232,7 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
                         on_a_reveal(path, e, w);
                       }));
   }
-  return div()
-      .w(px(400))
-      .flex_shrink_0()
-      .padding_x(rem(2))
-      .padding_y(rem(1.5))
-      .flex_col()
-      .min_h(px(0))
-      .child(std::move(info))
-      .child(std::move(actions.flex_shrink_0()));
+  return pane_frame().child(std::move(info)).child(std::move(actions.flex_shrink_0()));
 }
 
 }  // namespace vornacle::ui
