@@ -49,7 +49,9 @@ TEST(DisplayText, KeepsNamesOnOneLineInTheBundledFonts) {
   EXPECT_EQ(display_text("node_modules"), "node_modules");
   EXPECT_EQ(display_text("two\nlines\r"), "two\u21b5lines\u21b5");
   EXPECT_EQ(display_text("tab\there\x7f"), "tab here ");
-  EXPECT_EQ(display_text("bad\xef\xbf\xbd" "byte \u00e9"), "bad?byte \u00e9");
+  EXPECT_EQ(display_text("bad\xef\xbf\xbd"
+                         "byte \u00e9"),
+            "bad?byte \u00e9");
 }
 
 TEST(Theme, TheSettingWinsOnlyWhenItIsExactlyLightOrDark) {
