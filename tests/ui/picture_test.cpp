@@ -32,6 +32,18 @@ TEST(Picture, EveryScreenMatchesItsCommittedImage) {
   }
 }
 
+TEST(Picture, TheBuildingBlocksMatchTheirCommittedImage) {
+  for (const bool dark : {false, true}) {
+    const QString path =
+        QString::fromUtf8(VORNACLE_UI_TEST_DATA) + (dark ? "/blocks-dark.png" : "/blocks-light.png");
+    const QImage got = gallery::render_blocks(dark);
+    const QImage expected(path);
+    const double share = expected.isNull() ? 1.0 : differing_share(got, expected);
+    if (share > 0.002) got.save(path + ".actual.png");
+    EXPECT_LE(share, 0.002) << path.toStdString() << ": the new picture is saved beside it as .actual.png";
+  }
+}
+
 TEST(Picture, TwiceThePixelDensityDrawsTheSameScreen) {
   const gallery::Fixture fixture;
   for (const char* screen : {"results", "welcome"}) {

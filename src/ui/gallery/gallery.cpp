@@ -1,6 +1,6 @@
-// Writes every screen of the main window as PNG files, light and dark, at 1200 x 800: <screen>-light.png
-// and <screen>-dark.png, into the folder given (the current folder by default). With --2x it also
-// writes each light screen at twice the pixel density (<screen>-light@2x.png).
+// Writes every screen of the main window, and the sheet of its building blocks, as PNG files, light and dark,
+// at 1200 x 800: <screen>-light.png and <screen>-dark.png, into the folder given (the current folder by
+// default). With --2x it also writes each light screen at twice the pixel density (<screen>-light@2x.png).
 //
 //   vornacle_ui_gallery [--2x] [folder]
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gui/text.h"
 #include "ui/gallery/screens.h"
@@ -38,14 +39,18 @@ int main(int argc, char** argv) {
     const std::string file =
         std::string(name) + (dark ? "-dark" : "-light") + (scale > 1 ? "@2x" : "") + ".png";
     const QString path = QDir(folder).filePath(QString::fromStdString(file));
-    if (!ui::gallery::render_screen(name, dark, fixture, scale).save(path, "PNG")) {
+    const QImage image = name == "blocks" ? ui::gallery::render_blocks(dark, scale)
+                                          : ui::gallery::render_screen(name, dark, fixture, scale);
+    if (!image.save(path, "PNG")) {
       std::fprintf(stderr, "couldn't write %s\n", path.toLocal8Bit().constData());
       ++failures;
     } else {
       std::printf("%s\n", path.toLocal8Bit().constData());
     }
   };
-  for (const std::string_view name : ui::gallery::screen_names()) {
+  std::vector<std::string_view> names = ui::gallery::screen_names();
+  names.push_back("blocks");  // the building blocks on one sheet
+  for (const std::string_view name : names) {
     write(name, false, 1);
     write(name, true, 1);
     if (twice) write(name, false, 2);

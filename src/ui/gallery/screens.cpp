@@ -6,6 +6,8 @@
 
 #include "scanner/drives.h"
 #include "scanner/scan_item.h"
+#include "ui/window/blocks.h"
+#include "ui/window/palette.h"
 #include "update/release.h"
 
 namespace vornacle::ui::gallery {
@@ -215,6 +217,86 @@ QImage render_screen(std::string_view name, bool dark, const Fixture& fixture, f
     if (const auto b = window.bounds_of(gui::ElementId("row", hovered)))
       window.mouse_move({b->x + 200, b->y + 20});
   }
+  return window.render_image(scale);
+}
+
+namespace {
+
+gui::AnyElement sheet_section(const char* title, gui::AnyElement content, const Palette& p) {
+  return gui::div()
+      .flex_col()
+      .gap(gui::px(12))
+      .child(gui::div().text_size(11.5f).font_weight(600).text_colour(p.muted).child(title))
+      .child(std::move(content));
+}
+
+gui::Div sheet_row() {
+  return std::move(gui::div().flex_row().items_center().gap(gui::px(14)));
+}
+
+gui::AnyElement blocks_sheet(const Palette& p) {
+  using gui::px;
+  using gui::rem;
+  auto keys = sheet_row();
+  for (const char* key : {"Ctrl F", "Esc", "\u2191", "\u2193", "Space", "Ctrl", "K", "R"})
+    keys.child(key_cap(key, p));
+  return gui::div()
+      .size_full()
+      .flex_col()
+      .gap(px(28))
+      .padding(px(40))
+      .bg(p.bg)
+      .text_colour(p.text)
+      .font_family("Geist")
+      .text_size(14)
+      .child(gui::div()
+                 .flex_row()
+                 .items_center()
+                 .gap(px(10))
+                 .child(gui::img(logo_image()).w(px(22)).h(px(22)))
+                 .child(heading("Building blocks", 34, p)))
+      .child(sheet_section("BUTTONS",
+                           sheet_row()
+                               .child(button("primary", "Scan all drives", true, true, p))
+                               .child(button("primary-off", "Scan", true, false, p))
+                               .child(button("secondary", "Choose a folder\u2026", false, true, p))
+                               .child(button("secondary-off", "Stop", false, false, p))
+                               .child(text_button("link", "Later", p))
+                               .child(choice("choice-on", "Recycle Bin", true, p))
+                               .child(choice("choice-off", "Delete permanently", false, p)),
+                           p))
+      .child(sheet_section("KEY CAPS", std::move(keys), p))
+      .child(sheet_section("SWITCHES AND CHECKBOXES",
+                           sheet_row()
+                               .child(toggle_switch(true, p))
+                               .child(toggle_switch(false, p))
+                               .child(checkbox(CheckState::None, p))
+                               .child(checkbox(CheckState::All, p))
+                               .child(checkbox(CheckState::Some, p)),
+                           p))
+      .child(sheet_section(
+          "ROWS",
+          gui::div()
+              .w(px(520))
+              .flex_col()
+              .child(subsection_heading("How it runs in the background", p))
+              .child(setting_row("Warn when a drive is almost full",
+                                 std::string("Below a tenth free, or under 5 GB"), p)
+                         .child(toggle_switch(true, p)))
+              .child(setting_row("Show the tray icon", std::nullopt, p).child(toggle_switch(false, p)))
+              .child(detail_row("Comes back with", "npm install", p).margin_top(rem(0.75)))
+              .child(detail_row("Last change", "idle 3 months", p)),
+          p));
+}
+
+}  // namespace
+
+QImage render_blocks(bool dark, float scale) {
+  const Palette p = palette_for(dark);
+  gui::Window window({1200, 800});
+  window.set_render([p](gui::Window&) { return blocks_sheet(p); });
+  window.layout_frame();
+  if (const auto b = window.bounds_of("secondary")) window.mouse_move({b->x + 6, b->y + 6});
   return window.render_image(scale);
 }
 

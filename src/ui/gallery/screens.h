@@ -41,4 +41,8 @@ class Fixture {
 // Screen `name` at 1200 x 800 logical pixels, drawn at `scale` device pixels per logical pixel.
 [[nodiscard]] QImage render_screen(std::string_view name, bool dark, const Fixture& fixture, float scale = 1);
 
+// The building blocks on one sheet (buttons in every state, key caps, switches, checkboxes, headings,
+// settings and detail rows), 1200 x 800, with the pointer over the enabled secondary button.
+[[nodiscard]] QImage render_blocks(bool dark, float scale = 1);
+
 }  // namespace vornacle::ui::gallery

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "gui/element.h"
 #include "gui/image.h"
@@ -41,6 +42,9 @@ namespace vornacle::ui {
 // "label ······ value", neither end shrinking.
 [[nodiscard]] gui::Div detail_row(std::string label, std::string value, const Palette& p);
 [[nodiscard]] gui::Div detail_row(std::string label, gui::AnyElement value, const Palette& p);
+[[nodiscard]] inline gui::Div detail_row(std::string label, const char* value, const Palette& p) {
+  return detail_row(std::move(label), std::string(value), p);
+}
 
 // An on/off switch, 34 x 20 px; callers put it in a clickable element that carries the id.
 [[nodiscard]] gui::Div toggle_switch(bool on, const Palette& p);
