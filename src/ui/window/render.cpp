@@ -48,9 +48,8 @@ gui::AnyElement Vornacle::render(gui::Window& window) {
   const Palette p = palette_for(dark);
   rebuild_rows(*this);
 
-  // The settings page and the filter palette are drawn by the settings and filter work that builds on
-  // this window; until then the main area follows the results, and the palette's state shows only in
-  // the search box.
+  // The settings page and the filter palette overlay are not drawn yet: the main area follows the
+  // results whatever `settings_open` says, and an open palette shows only in the search box's look.
   const bool results_shown = !results.empty() || scanning;
   gui::AnyElement main;
   if (results_shown) {
