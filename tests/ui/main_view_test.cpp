@@ -253,6 +253,39 @@ TEST_F(MainRoad, AnItemThatVanishedFailsAndTheRestIsCleared) {
   frame();
 }
 
+TEST_F(MainRoad, TheKeyboardWalksSelectsKeepsAndAsksToClear) {
+  open();
+  scan_folders({path("home/code")});
+  const auto key = [this](std::string name, bool ctrl = false) {
+    window->key_down(gui::KeyEvent{std::move(name), "", gui::Modifiers{ctrl, false, false, false}, false});
+    frame();
+  };
+  frame();
+  ASSERT_EQ(view->focused, std::optional<std::size_t>(0));
+  key("down");
+  EXPECT_EQ(view->focused, std::optional<std::size_t>(1));
+  key("down");
+  key("down");
+  key("down");
+  EXPECT_EQ(view->focused, std::optional<std::size_t>(3)) << "the last item keeps the focus";
+  EXPECT_FALSE(view->results[3].selected);
+  key("space");
+  EXPECT_TRUE(view->results[3].selected);
+  key("enter");
+  EXPECT_FALSE(view->results[3].selected);
+  key("k", true);
+  EXPECT_EQ(view->settings.keep, std::vector<fs::path>{path("home/code/new-app")});
+  key("r", true);
+  EXPECT_EQ(revealed, std::vector<fs::path>{new_modules()});
+  key("up");
+  EXPECT_EQ(view->focused, std::optional<std::size_t>(2));
+  key("backspace", true);
+  QMessageBox* box = prompt();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), "Move 2 items (8.00 MB) to the Recycle Bin?");
+  press(box, "Cancel");
+}
+
 TEST_F(MainRoad, NothingIsAskedWhileNothingIsSelectedOrAScanRuns) {
   open();
   scan_folders({path("home/code")});
