@@ -278,5 +278,20 @@ TEST(Render, TheSettingOrTheWindowPicksTheTheme) {
   EXPECT_TRUE(d.view->dark);
 }
 
+TEST(Render, AHundredThousandResultsBuildOnlyTheRowsInView) {
+  DrawnView d;
+  for (std::size_t i = 0; i < 100000; ++i) {
+    d.add(item("/p/project-" + std::to_string(i) + "/node_modules", 100000 - i, ItemKind::Deps, i % 3 == 0),
+          i % 3 == 0);
+  }
+  d.frame();
+  ASSERT_EQ(d.view->rows.size(), 100002u) << "two groups, each with its header";
+  const gui::Node* list = d.window.find("lines");
+  ASSERT_NE(list, nullptr);
+  EXPECT_LE(list->children.size(), 30u);
+  EXPECT_TRUE(has(texts_of(d.window, "search"), "100000 \u00b7 "));
+  EXPECT_TRUE(has(texts(*d.window.root()), "33334 selected"));
+}
+
 }  // namespace
 }  // namespace vornacle::ui
