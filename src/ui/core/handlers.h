@@ -8,6 +8,7 @@
 // Every handler runs on the UI thread, changes the view and asks for a frame, unless its line says
 // otherwise. A position that no longer names an entry of its list is ignored.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -84,6 +85,38 @@ void on_m_trash(Vornacle& view, const ClickEvent& event, Window& window);
 void on_m_perm(Vornacle& view, const ClickEvent& event, Window& window);
 // ("vol", i): switches drive i on or off for "Scan all drives"; not saved.
 void on_vol(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+// The settings page's controls that change the saved settings. Each saves the whole record at once
+// and then drops the auto-clean preview ("commit").
+// "mode-light", "mode-dark": the theme, "light" or "dark".
+void on_mode(Vornacle& view, const std::string& mode, const ClickEvent& event, Window& window);
+// "tray", "disk-alerts", "auto-update": flip their setting.
+void on_tray(Vornacle& view, const ClickEvent& event, Window& window);
+void on_disk_alerts(Vornacle& view, const ClickEvent& event, Window& window);
+void on_auto_update(Vornacle& view, const ClickEvent& event, Window& window);
+// ("days", n): the idle days automatic cleaning waits for (7, 30 or 90).
+void on_days(Vornacle& view, std::uint64_t days, const ClickEvent& event, Window& window);
+// "c-deps", "c-builds", "c-caches", "c-inst": flip one rule with its toggle.
+void on_rule_toggle(Vornacle& view, void (*toggle)(autoclean::Settings&), const ClickEvent& event,
+                    Window& window);
+void toggle_deps(autoclean::Settings& settings);
+void toggle_builds(autoclean::Settings& settings);
+void toggle_caches(autoclean::Settings& settings);
+void toggle_installers(autoclean::Settings& settings);
+// "a-trash", "a-perm": where automatic cleaning sends what it clears.
+void on_a_trash(Vornacle& view, const ClickEvent& event, Window& window);
+void on_a_perm(Vornacle& view, const ClickEvent& event, Window& window);
+// "add-folder": the folder picker, then the picked folders join the folders automatic cleaning looks in.
+void on_add_folder(Vornacle& view, const ClickEvent& event, Window& window);
+// ("rm-f", i), ("rm-k", i): remove folder i, kept path i.
+void on_rm_f(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+void on_rm_k(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+// "master": switches the daily task on or off through a job, unless an auto-clean job runs.
+void on_master(Vornacle& view, const ClickEvent& event, Window& window);
+// "preview": what the saved rules would clear now, through a job, unless an auto-clean job runs.
+void on_preview(Vornacle& view, const ClickEvent& event, Window& window);
+// "run-now": asks "Run auto-clean now?" and runs it on "Run now", unless an auto-clean job runs.
+void on_run_now(Vornacle& view, const ClickEvent& event, Window& window);
+
 // "share-copy": puts the share page address on the clipboard and says so in the notice line.
 void on_share_copy(Vornacle& view, const std::string& address, const ClickEvent& event, Window& window);
 // "about-site", "about-help", "about-privacy": opens the address; needs no view, no frame.
