@@ -1,6 +1,7 @@
 // Scans one folder through the scan engine as a consumer would, and prints what it found:
-//   scan_bench [--interval MS] [--shared] FOLDER
-// Output: items=N bytes=B folders=F
+//   scan_bench [--interval MS] [--shared] [--each-subfolder] FOLDER
+// With --each-subfolder every folder directly inside FOLDER is a root of its own (for scans of many
+// roots). Output: items=N bytes=B folders=F roots=R
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   using namespace vornacle;
   std::chrono::milliseconds interval(10);
   bool include_shared = false;
+  bool each_subfolder = false;
   std::vector<std::filesystem::path> roots;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -22,13 +24,22 @@ int main(int argc, char** argv) {
       interval = std::chrono::milliseconds(std::atoi(argv[++i]));
     } else if (argument == "--shared") {
       include_shared = true;
+    } else if (argument == "--each-subfolder") {
+      each_subfolder = true;
     } else {
       roots.emplace_back(argument);
     }
   }
   if (roots.size() != 1) {
-    std::fprintf(stderr, "usage: scan_bench [--interval MS] [--shared] FOLDER\n");
+    std::fprintf(stderr, "usage: scan_bench [--interval MS] [--shared] [--each-subfolder] FOLDER\n");
     return 2;
+  }
+  if (each_subfolder) {
+    const std::filesystem::path folder = roots.front();
+    roots.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.is_directory()) roots.push_back(entry.path());
+    }
   }
 
   const scanner::ScanHandle handle = scanner::start_scan(roots, include_shared);
@@ -45,7 +56,7 @@ int main(int argc, char** argv) {
     if (progress.done) break;
     std::this_thread::sleep_for(interval);
   }
-  std::printf("items=%llu bytes=%llu folders=%llu\n", static_cast<unsigned long long>(items),
-              static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(folders));
+  std::printf("items=%llu bytes=%llu folders=%llu roots=%zu\n", static_cast<unsigned long long>(items),
+              static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(folders), roots.size());
   return 0;
 }

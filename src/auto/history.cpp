@@ -65,10 +65,12 @@ std::vector<Run> load_history() {
 }
 
 void record_run(const Run& run) {
-  std::vector<Run> runs = load_history();
-  runs.insert(runs.begin(), run);
-  if (runs.size() > HISTORY_LIMIT) runs.resize(HISTORY_LIMIT);
-  write_data_file(HISTORY_FILE, serialize_history(runs));
+  update_data_file(HISTORY_FILE, [&](std::optional<std::string> text) -> std::optional<std::string> {
+    std::vector<Run> runs = text ? parse_history(*text) : std::vector<Run>{};
+    runs.insert(runs.begin(), run);
+    if (runs.size() > HISTORY_LIMIT) runs.resize(HISTORY_LIMIT);
+    return serialize_history(runs);
+  });
 }
 
 }  // namespace vornacle::autoclean

@@ -25,11 +25,21 @@ Run count_run(const std::vector<scanner::ScanItem>& items, const std::vector<sca
   return run;
 }
 
+std::string scan_failure_note(const std::vector<scanner::ScanFailure>& failures) {
+  const scanner::ScanFailure& first = failures.front();
+  std::string note = "couldn't scan " + scanner::failure_place(first);
+  if (failures.size() > 1) note += " and " + std::to_string(failures.size() - 1) + " more";
+  return note + ": " + first.reason;
+}
+
 Run run_auto_clean(const Settings& settings, bool scheduled) {
   const std::uint64_t at = unix_seconds_now();
-  const std::vector<scanner::ScanItem> items = select_items(settings);
-  const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(items, settings.permanent);
-  const Run run = count_run(items, outcomes, at, scheduled);
+  const Selection selection = select(settings);
+  const std::vector<scanner::ClearOutcome> outcomes =
+      scanner::clear_items(selection.items, settings.permanent);
+  Run run = count_run(selection.items, outcomes, at, scheduled);
+  // A folder that was never looked at must not pass for one with nothing to clear.
+  if (!selection.failures.empty()) run.note = scan_failure_note(selection.failures);
   add_totals(run.bytes, run.items);
   record_run(run);
   return run;

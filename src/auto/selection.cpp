@@ -6,8 +6,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/text.h"
-#include "scanner/scan.h"
+#include "scanner/roots.h"
 
 namespace vornacle::autoclean {
 namespace {
@@ -34,6 +33,13 @@ bool kind_allowed(const Settings& settings, ItemKind kind) {
                      [&](const AutoCleanKind& rule) { return rule.kind == kind && settings.*rule.allowed; });
 }
 
+bool allows(const Settings& settings, const scanner::KeptPaths& kept, const scanner::ScanItem& item) {
+  if (!kind_allowed(settings, item.kind)) return false;
+  if (item.review || item.uncommitted) return false;
+  if (!item.idle_days || *item.idle_days < settings.days) return false;
+  return !kept.holds(item.path);
+}
+
 }  // namespace
 
 SelectionScan selection_scan(const Settings& settings, const std::vector<scanner::Drive>& drives) {
@@ -46,35 +52,38 @@ SelectionScan selection_scan(const Settings& settings, const std::vector<scanner
 }
 
 bool auto_clean_allows(const Settings& settings, const scanner::ScanItem& item) {
-  if (!kind_allowed(settings, item.kind)) return false;
-  if (item.review || item.uncommitted) return false;
-  if (!item.idle_days || *item.idle_days < settings.days) return false;
-  return std::none_of(settings.keep.begin(), settings.keep.end(),
-                      [&](const std::filesystem::path& kept) { return platform::is_under(item.path, kept); });
+  return allows(settings, scanner::KeptPaths(settings.keep), item);
 }
 
 std::vector<scanner::ScanItem> filter_items(const Settings& settings, std::vector<scanner::ScanItem> items) {
-  std::erase_if(items, [&](const scanner::ScanItem& item) { return !auto_clean_allows(settings, item); });
+  const scanner::KeptPaths kept(settings.keep);
+  std::erase_if(items, [&](const scanner::ScanItem& item) { return !allows(settings, kept, item); });
   return items;
 }
 
-std::vector<scanner::ScanItem> select_items(const Settings& settings) {
+Selection select(const Settings& settings) {
   const SelectionScan where = settings.folders.empty() ? selection_scan(settings, scanner::list_drives())
                                                        : selection_scan(settings, {});
   const scanner::ScanHandle scan = scanner::start_scan(where.roots, where.include_shared);
 
   // Items are kept as the scan delivers them, so that equal sizes stay in that order after the sort.
   std::vector<scanner::ScanItem> found;
+  Selection selection;
   for (;;) {
     std::this_thread::sleep_for(POLL_INTERVAL);
     scanner::ScanProgress progress = scanner::take_progress(*scan.state);
     std::move(progress.items.begin(), progress.items.end(), std::back_inserter(found));
+    std::move(progress.failures.begin(), progress.failures.end(), std::back_inserter(selection.failures));
     if (progress.done) break;
   }
 
-  std::vector<scanner::ScanItem> selected = filter_items(settings, std::move(found));
-  scanner::sort_items_by_size(selected);
-  return selected;
+  selection.items = filter_items(settings, std::move(found));
+  scanner::sort_items_by_size(selection.items);
+  return selection;
+}
+
+std::vector<scanner::ScanItem> select_items(const Settings& settings) {
+  return select(settings).items;
 }
 
 }  // namespace vornacle::autoclean

@@ -6,6 +6,7 @@
 
 #include "auto/settings.h"
 #include "scanner/drives.h"
+#include "scanner/scan.h"
 #include "scanner/scan_item.h"
 
 namespace vornacle::autoclean {
@@ -29,7 +30,16 @@ struct SelectionScan {
 [[nodiscard]] std::vector<scanner::ScanItem> filter_items(const Settings& settings,
                                                           std::vector<scanner::ScanItem> items);
 
-// Scans (blocking until the scan is done) and returns what automatic cleaning may clear, largest first.
+// What one selection found: the items automatic cleaning may clear, largest first, and the roots that
+// were never looked at (no worker thread could be started).
+struct Selection {
+  std::vector<scanner::ScanItem> items;
+  std::vector<scanner::ScanFailure> failures;
+};
+
+// Scans (blocking until the scan is done) and returns what automatic cleaning may clear.
+[[nodiscard]] Selection select(const Settings& settings);
+// The items of select() alone, largest first.
 [[nodiscard]] std::vector<scanner::ScanItem> select_items(const Settings& settings);
 
 }  // namespace vornacle::autoclean

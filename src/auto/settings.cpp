@@ -81,9 +81,10 @@ Settings load_settings() {
 void save_settings(const Settings& settings) {
   // The text is complete before the file is touched, and the file is replaced in one step, so a full
   // disk or an end in the middle never leaves a partial file that would read as all defaults.
+  // The lock keeps this write from landing between another writer's read and write of the file.
   const std::optional<std::string> text = serialize_settings(settings);
   if (!text) return;
-  write_data_file(SETTINGS_FILE, *text);
+  update_data_file(SETTINGS_FILE, [&](std::optional<std::string>) { return text; });
 }
 
 }  // namespace vornacle::autoclean

@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <variant>
 
 #include "platform/folder_listing.h"
-#include "platform/process.h"
 #include "platform/system_error.h"
 #include "platform/text.h"
+#include "scanner/command.h"
 
 namespace vornacle::autoclean {
 
@@ -20,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
 constexpr std::string_view WHITE_SPACE = " \t\r\n\f\v";
 
 // ---- Text ----
@@ -55,31 +53,13 @@ std::string escape_xml(std::string_view text) {
 // ---- Running a command to its end ----
 
 struct Finished {
-  int exit_code = 0;
-  std::string output;  // raw bytes
-  std::string error;   // raw bytes
+  bool success = false;  // exit code 0
+  std::string output;    // raw bytes
+  std::string error;     // raw bytes
 };
 
-// A finished command, or the text saying why it did not start or could not be waited for.
+// A finished command, or the text saying why it did not start or did not finish.
 using RunResult = std::variant<Finished, std::string>;
-
-void read_all(platform::PipeReader& pipe, std::string& into) {
-  char buffer[4096];
-  for (;;) {
-    std::size_t count = 0;
-    switch (pipe.read(buffer, sizeof buffer, count)) {
-      case platform::PipeReader::Read::Data:
-        into.append(buffer, count);
-        break;
-      case platform::PipeReader::Read::Interrupted:
-        break;
-      case platform::PipeReader::Read::End:
-      case platform::PipeReader::Read::Failed:
-        pipe.close();
-        return;
-    }
-  }
-}
 
 std::string start_failure_text(const fs::path& program) {
   // A missing program is the common case (no cron installed, say); the platform's start leaves
@@ -90,38 +70,27 @@ std::string start_failure_text(const fs::path& program) {
 }
 
 RunResult run_to_end(const HiddenCommand& command) {
-  std::optional<platform::ChildProcess> child =
-      platform::ChildProcess::start(command.program, command.arguments, command.input);
-  if (!child) return start_failure_text(command.program);
-
-  // Both streams are drained while the child runs, so that a child that fills one pipe never waits
-  // for us while we wait for it.
-  Finished finished;
-  platform::PipeReader output = child->take_output();
-  platform::PipeReader error = child->take_error();
-  std::thread output_reader([&output, &finished] { read_all(output, finished.output); });
-  std::thread error_reader([&error, &finished] { read_all(error, finished.error); });
-
-  platform::ChildProcess::Status status = platform::ChildProcess::Status::Running;
-  while ((status = child->poll(finished.exit_code)) == platform::ChildProcess::Status::Running) {
-    std::this_thread::sleep_for(POLL_INTERVAL);
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<scanner::CommandResult> result =
+      scanner::run_command(command.program, command.arguments, command.limit_seconds, command.input);
+  if (!result) {
+    // The runner gives nothing both for a start that failed, at once, and for a command it stopped
+    // at the limit; the time taken tells the two apart.
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    if (static_cast<std::uint64_t>(seconds) >= command.limit_seconds) {
+      return platform::path_text(command.program.stem()) + " did not finish within " +
+             std::to_string(command.limit_seconds) + " seconds and was stopped";
+    }
+    return start_failure_text(command.program);
   }
-  if (status == platform::ChildProcess::Status::Failed) {
-    // Ending the child closes its ends of the pipes, so both readers reach their end.
-    child->kill_and_wait();
-    output_reader.join();
-    error_reader.join();
-    return platform::last_error_text();
-  }
-  output_reader.join();
-  error_reader.join();
-  return finished;
+  return Finished{result->success, std::move(result->standard_output), std::move(result->standard_error)};
 }
 
 TaskOutcome outcome_of(RunResult result) {
   if (std::string* failure = std::get_if<std::string>(&result)) return std::move(*failure);
   const Finished& finished = std::get<Finished>(result);
-  if (finished.exit_code == 0) return std::nullopt;
+  if (finished.success) return std::nullopt;
   const std::string error = platform::lossy_utf8(finished.error);
   if (!trim(error).empty()) return std::string(trim(error));
   return std::string(trim(platform::lossy_utf8(finished.output)));
@@ -177,10 +146,10 @@ struct CurrentCrontab {
 };
 
 CurrentCrontab read_crontab(const fs::path& crontab) {
-  RunResult result = run_to_end(HiddenCommand{crontab, {"-l"}, std::nullopt});
+  RunResult result = run_to_end(HiddenCommand{crontab, {"-l"}, std::nullopt, COMMAND_LIMIT_SECONDS});
   if (std::string* failure = std::get_if<std::string>(&result)) return {{}, std::move(*failure)};
   Finished& finished = std::get<Finished>(result);
-  if (finished.exit_code == 0) return {std::move(finished.output), std::nullopt};
+  if (finished.success) return {std::move(finished.output), std::nullopt};
   // "no crontab for <user>", with a failing exit code, is how crontab says the table is empty.
   if (finished.error.find("no crontab for") != std::string::npos ||
       finished.output.find("no crontab for") != std::string::npos) {
@@ -190,7 +159,7 @@ CurrentCrontab read_crontab(const fs::path& crontab) {
 }
 
 TaskOutcome write_crontab(const fs::path& crontab, std::string text) {
-  return outcome_of(run_to_end(HiddenCommand{crontab, {"-"}, std::move(text)}));
+  return outcome_of(run_to_end(HiddenCommand{crontab, {"-"}, std::move(text), COMMAND_LIMIT_SECONDS}));
 }
 
 }  // namespace
@@ -244,6 +213,16 @@ std::string utf16le_with_bom(std::string_view utf8) {
   return bytes;
 }
 
+std::string task_command_path(std::string_view path) {
+  constexpr std::string_view extended_prefix = "\\\\?\\";
+  if (!path.starts_with(extended_prefix)) return std::string(path);
+  const std::string_view rest = path.substr(extended_prefix.size());
+  if (rest.size() >= 4 && platform::lower_ascii(rest.substr(0, 4)) == "unc\\") {
+    return "\\\\" + std::string(rest.substr(4));
+  }
+  return std::string(rest);
+}
+
 std::vector<std::string> schtasks_arguments(SchtasksAction action, const fs::path& definition_file) {
   const std::string name(TASK_NAME);
   switch (action) {
@@ -260,25 +239,28 @@ std::vector<std::string> schtasks_arguments(SchtasksAction action, const fs::pat
 TaskOutcome install_task_with_schtasks(const fs::path& schtasks, const fs::path& executable,
                                        const fs::path& temporary_folder) {
   if (executable.empty()) return std::string("Couldn't tell where this program is");
-  const std::string definition = utf16le_with_bom(task_definition(platform::path_text(executable)));
+  const std::string definition =
+      utf16le_with_bom(task_definition(task_command_path(platform::path_text(executable))));
   const fs::path file = temporary_folder / platform::path_from_text(TASK_FILE_NAME);
   if (TaskOutcome failure = write_file(file, definition)) return failure;
-  TaskOutcome outcome =
-      run_hidden(HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Register, file), {}});
+  TaskOutcome outcome = run_hidden(
+      HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Register, file), {}, COMMAND_LIMIT_SECONDS});
   std::error_code ignored;
   fs::remove(file, ignored);
   return outcome;
 }
 
 bool task_exists_with_schtasks(const fs::path& schtasks) {
-  const RunResult result = run_to_end(HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Query), {}});
+  const RunResult result = run_to_end(
+      HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Query), {}, COMMAND_LIMIT_SECONDS});
   const Finished* finished = std::get_if<Finished>(&result);
-  return finished != nullptr && finished->exit_code == 0;
+  return finished != nullptr && finished->success;
 }
 
 TaskOutcome remove_task_with_schtasks(const fs::path& schtasks) {
   if (!task_exists_with_schtasks(schtasks)) return std::nullopt;
-  return run_hidden(HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Remove), {}});
+  return run_hidden(
+      HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Remove), {}, COMMAND_LIMIT_SECONDS});
 }
 
 std::optional<std::string> crontab_task_line(const fs::path& executable) {

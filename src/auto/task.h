@@ -3,6 +3,7 @@
 //
 // Windows: a Task Scheduler task registered from an XML definition with schtasks. Other systems have
 // no Task Scheduler; there the same contract is kept by one marked line in the user's crontab.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,16 +23,22 @@ inline constexpr std::string_view TASK_FILE_NAME = "vornacle-task.xml";
 // without printing anything); it still means failure.
 using TaskOutcome = std::optional<std::string>;
 
-// A program with its arguments and, when it reads one, the text for its standard input.
+// How long schtasks or crontab may take before it is stopped: either answers within a second or two
+// unless something is wrong with it.
+inline constexpr std::uint64_t COMMAND_LIMIT_SECONDS = 60;
+
+// A program with its arguments, when it reads one the text for its standard input, and its time limit.
 struct HiddenCommand {
   std::filesystem::path program;
   std::vector<std::string> arguments;
   std::optional<std::string> input;
+  std::uint64_t limit_seconds = COMMAND_LIMIT_SECONDS;
 };
 
-// Runs a command without a console window and waits for it with no time limit. Success for exit code
-// 0; otherwise its standard error, trimmed, or when that is empty its standard output, trimmed; the
-// system's error text when it could not start.
+// Runs a command without a console window and waits for it at most its time limit. Success for exit
+// code 0; otherwise its standard error, trimmed, or when that is empty its standard output, trimmed
+// (bytes that are not UTF-8 replaced); the system's error text when it could not start; "{name} did
+// not finish within {limit} seconds and was stopped" when it ran out of time.
 [[nodiscard]] TaskOutcome run_hidden(const HiddenCommand& command);
 
 // Registers the daily run of `executable` with "--auto-clean", replacing an earlier registration.
@@ -49,13 +56,18 @@ struct HiddenCommand {
 // UTF-16 little-endian behind the byte-order mark FF FE. Invalid UTF-8 becomes U+FFFD.
 [[nodiscard]] std::string utf16le_with_bom(std::string_view utf8);
 
+// The executable's path as the task's command: the extended form that the system reports for the
+// running program ("\\?\C:\...", "\\?\UNC\server\share\...") written plainly ("C:\...",
+// "\\server\share\..."), which the Task Scheduler and the shell take everywhere. Other paths stay.
+[[nodiscard]] std::string task_command_path(std::string_view path);
+
 enum class SchtasksAction { Register, Query, Remove };
 // The schtasks arguments of each action; `definition_file` is used by Register only.
 [[nodiscard]] std::vector<std::string> schtasks_arguments(SchtasksAction action,
                                                           const std::filesystem::path& definition_file = {});
 
 // The three operations through the schtasks program at `schtasks`, with the definition file written
-// into `temporary_folder`.
+// into `temporary_folder` and the command written with task_command_path.
 [[nodiscard]] TaskOutcome install_task_with_schtasks(const std::filesystem::path& schtasks,
                                                      const std::filesystem::path& executable,
                                                      const std::filesystem::path& temporary_folder);

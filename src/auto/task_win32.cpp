@@ -5,16 +5,19 @@
 #include "platform/folder_listing.h"
 #include "platform/known_folders.h"
 #include "platform/system_error.h"
-#include "scanner/command.h"
 
 namespace vornacle::autoclean {
 
 namespace {
 
-// schtasks lives in the system folder, which is on every PATH; the lookup only turns a bare name into
-// the path that the child process needs.
+// schtasks is run from the system folder only: a schtasks.exe that comes earlier on PATH (or in the
+// folder the program runs from) is never the one started.
 std::optional<std::filesystem::path> schtasks_program() {
-  return scanner::find_tool("schtasks");
+  const std::optional<std::filesystem::path> system = platform::system_programs_folder();
+  if (!system) return std::nullopt;
+  std::filesystem::path program = *system / L"schtasks.exe";
+  if (!platform::is_file(program)) return std::nullopt;
+  return program;
 }
 
 // ERROR_FILE_NOT_FOUND, whose system text is what a start of a missing program reports.

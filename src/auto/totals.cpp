@@ -70,10 +70,14 @@ Totals load_totals() {
 }
 
 Totals add_totals(std::uint64_t bytes, std::uint64_t items) {
-  const Totals before = load_totals();
-  if (bytes == 0) return before;
-  const Totals after = added_totals(before, bytes, items, unix_seconds_now());
-  write_data_file(TOTALS_FILE, serialize_totals(after));
+  // A clear that freed nothing writes nothing, so it needs no lock either.
+  if (bytes == 0) return load_totals();
+  Totals after;
+  update_data_file(TOTALS_FILE, [&](std::optional<std::string> text) -> std::optional<std::string> {
+    const Totals before = text ? parse_totals(*text) : Totals{};
+    after = added_totals(before, bytes, items, unix_seconds_now());
+    return serialize_totals(after);
+  });
   return after;
 }
 

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/text.h"
 #include "scanner/scan.h"
 
 namespace vornacle::cli {
 
-bool keeps_item(const scanner::ScanItem& item, const Options& options,
-                const std::vector<std::filesystem::path>& kept) {
+bool keeps_item(const scanner::ScanItem& item, const Options& options, const scanner::KeptPaths& kept) {
   if (std::find(options.kinds.begin(), options.kinds.end(), item.kind) == options.kinds.end()) return false;
   if (item.bytes < options.min_size) return false;
   if (!options.clean) return true;
@@ -23,12 +21,11 @@ bool keeps_item(const scanner::ScanItem& item, const Options& options,
   } else if (!scanner::is_shared_kind(item.kind)) {
     return false;
   }
-  return std::none_of(kept.begin(), kept.end(),
-                      [&](const std::filesystem::path& keep) { return platform::is_under(item.path, keep); });
+  return !kept.holds(item.path);
 }
 
 std::vector<scanner::ScanItem> kept_items(std::vector<scanner::ScanItem> items, const Options& options,
-                                          const std::vector<std::filesystem::path>& kept) {
+                                          const scanner::KeptPaths& kept) {
   std::vector<scanner::ScanItem> result;
   for (auto& item : items) {
     if (keeps_item(item, options, kept)) result.push_back(std::move(item));

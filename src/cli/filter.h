@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "scanner/roots.h"
 #include "scanner/scan_item.h"
 
 namespace vornacle::cli {
 
-// `kept` is Settings.keep; `scan` ignores it.
+// `kept` holds Settings.keep; `scan` ignores it.
 [[nodiscard]] bool keeps_item(const scanner::ScanItem& item, const Options& options,
-                              const std::vector<std::filesystem::path>& kept);
+                              const scanner::KeptPaths& kept);
 
 // The kept items, in the order given, sorted largest first (stable).
 [[nodiscard]] std::vector<scanner::ScanItem> kept_items(std::vector<scanner::ScanItem> items,
                                                         const Options& options,
-                                                        const std::vector<std::filesystem::path>& kept);
+                                                        const scanner::KeptPaths& kept);
 
 }  // namespace vornacle::cli

@@ -159,7 +159,17 @@ std::optional<double> decimal_number(std::string_view text) {
   std::string number = text.front() == '.' ? "0" + std::string(text) : std::string(text);
   double value = 0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
+  if (end != number.data() + number.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    // A well-formed number that no double holds: with a digit other than 0 before the point it is
+    // beyond the largest one, else it is a fraction below the smallest one. The size then saturates
+    // to the largest 64-bit value or drops to 0, as any number that large or that small does.
+    const std::string_view whole = std::string_view(number).substr(0, number.find('.'));
+    value = whole.find_first_not_of('0') != std::string_view::npos ? std::numeric_limits<double>::infinity()
+                                                                   : 0.0;
+  } else if (error != std::errc{}) {
+    return std::nullopt;
+  }
   return negative ? -value : value;
 }
 

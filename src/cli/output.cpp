@@ -9,7 +9,7 @@ namespace vornacle::cli {
 
 nlohmann::ordered_json item_json(const scanner::ScanItem& item) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  object["path"] = platform::path_text(item.path);
+  object["path"] = shown_path(item);
   object["label"] = item.label;
   object["ecosystem"] = std::string(item.ecosystem);
   object["kind"] = scanner::kind_json_name(item.kind);
@@ -49,9 +49,9 @@ std::string text_row(const scanner::ScanItem& item) {
   row += "  ";
   row += pad_right(item.ecosystem, 16);
   row += "  ";
-  row += command ? *command : platform::path_text(item.path);
+  row += visible_text(command ? *command : shown_path(item));
   row += "  [";
-  row += item.reason;
+  row += visible_text(item.reason);
   row += "]\n";
   return row;
 }
@@ -67,18 +67,28 @@ std::string cleared_line(std::uint64_t cleared, std::uint64_t freed_bytes,
          format_total(running_total_bytes) + " freed with Vornacle so far.\n";
 }
 
-std::string progress_line(std::uint64_t folders, std::string_view current) {
+std::string progress_text(std::uint64_t folders, std::string_view current) {
   constexpr std::size_t CURRENT_CHARACTERS = 70;
-  std::string line(ERASE_LINE);
-  line += "Scanning\xe2\x80\xa6 ";
+  std::string line = "Scanning\xe2\x80\xa6 ";
   line += std::to_string(folders);
   line += " folders  ";
-  line += first_characters(current, CURRENT_CHARACTERS);
+  // Cut first, so that an escape is never cut in half.
+  line += visible_text(preferred_separators(first_characters(current, CURRENT_CHARACTERS)));
   return line;
 }
 
 std::string failed_line(std::string_view path, std::string_view reason) {
-  return "  failed: " + std::string(path) + ": " + std::string(reason) + "\n";
+  return "  failed: " + visible_text(path) + ": " + visible_text(reason) + "\n";
+}
+
+std::string preferred_separators(std::string_view path) {
+  return platform::path_text(platform::path_from_text(path).make_preferred());
+}
+
+std::string shown_path(const scanner::ScanItem& item) {
+  // A command item's path is a name of its own ("docker:/images"), not a place on the disk.
+  if (item.action.command() != nullptr) return platform::path_text(item.path);
+  return preferred_separators(platform::path_text(item.path));
 }
 
 }  // namespace vornacle::cli

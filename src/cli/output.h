@@ -18,7 +18,9 @@ namespace vornacle::cli {
 // UTF-8 is written with replacement characters instead of failing.
 [[nodiscard]] std::string pretty_json(const nlohmann::ordered_json& value);
 
-// "{:>10}  {:<16}  {}  [{}]" and a line feed: size, ecosystem, the command or the path, reason.
+// "{:>10}  {:<16}  {}  [{}]" and a line feed: size, ecosystem, the command or the path, reason. The
+// command or path and the reason are shown with visible_text, so that a name holding a line feed or
+// a terminal's escape sequence cannot forge a row or act on the terminal.
 [[nodiscard]] std::string text_row(const scanner::ScanItem& item);
 
 // "Found {} items, {}." or "Would clear {} items, {}." and a line feed.
@@ -28,16 +30,22 @@ namespace vornacle::cli {
 [[nodiscard]] std::string cleared_line(std::uint64_t cleared, std::uint64_t freed_bytes,
                                        std::uint64_t running_total_bytes);
 
-// "  failed: {}: {}" and a line feed.
+// "  failed: {}: {}" and a line feed, both texts shown with visible_text.
 [[nodiscard]] std::string failed_line(std::string_view path, std::string_view reason);
 
-// Carriage return and the terminal's erase-line sequence: the progress line is rewritten in place,
-// and wiped with this alone once the scan is done.
-inline constexpr std::string_view ERASE_LINE = "\r\x1b[2K";
+// "Scanning… {} folders  {}" with the first 70 characters of the current text; no line feed. The
+// terminal's progress line (platform::ProgressLine) shows it in place.
+[[nodiscard]] std::string progress_text(std::uint64_t folders, std::string_view current);
 
-// ERASE_LINE, then "Scanning… {} folders  {}" with the first 70 characters of the current text; no
-// line feed.
-[[nodiscard]] std::string progress_line(std::uint64_t folders, std::string_view current);
+// A path as the output shows it: with the platform's own separator throughout. On Windows the shared
+// locations are joined from "/"-separated relative paths, so "\" and "/" would otherwise both show
+// in one path; "/" separates too on Windows, so nothing changes what the path names. POSIX paths are
+// shown as they are.
+[[nodiscard]] std::string preferred_separators(std::string_view path);
+
+// The item's path as the rows, the failure lines and the JSON show it (see preferred_separators); a
+// command item's path is a name ("docker:/images") and stays as it is.
+[[nodiscard]] std::string shown_path(const scanner::ScanItem& item);
 
 // Pads with blanks to `width` characters on the left or the right; a longer text is not cut.
 [[nodiscard]] std::string pad_left(std::string_view text, std::size_t width);

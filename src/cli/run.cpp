@@ -1,7 +1,10 @@
 #include "cli/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -11,6 +14,7 @@
 #include "cli/filter.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/unicode.h"
 #include "cli/usage.h"
 #include "platform/folder_listing.h"
 #include "platform/terminal.h"
@@ -29,8 +33,18 @@ constexpr auto POLL_INTERVAL = 100ms;
 constexpr auto PROGRESS_INTERVAL = 400ms;
 
 int usage_error(const UsageError& error) {
-  platform::write_standard_error("vornacle: " + error.message + "\nRun `vornacle --help` for usage.\n");
+  platform::write_standard_error("vornacle: " + visible_text(error.message) +
+                                 "\nRun `vornacle --help` for usage.\n");
   return EXIT_BAD_USAGE;
+}
+
+// Writes the text on standard output and gives `code`, or reports a failed write (a full disk, a closed
+// stream) and gives 1: output that did not arrive whole is no success.
+int print(std::string_view text, int code) {
+  const std::optional<std::string> failure = platform::write_standard_output(text);
+  if (!failure) return code;
+  platform::write_standard_error("vornacle: cannot write the output: " + *failure + "\n");
+  return EXIT_SOME_FAILED;
 }
 
 struct ScanPlan {
@@ -38,10 +52,10 @@ struct ScanPlan {
   bool include_shared = false;
 };
 
-ScanPlan plan_scan(const Options& options) {
+ScanPlan plan_scan(const Options& options, const DriveList& list_drives) {
   ScanPlan plan;
   if (options.folders.empty()) {
-    for (const auto& drive : scanner::list_drives()) plan.roots.push_back(drive.mount);
+    for (const auto& drive : list_drives()) plan.roots.push_back(drive.mount);
     plan.include_shared = true;
     return plan;
   }
@@ -52,33 +66,50 @@ ScanPlan plan_scan(const Options& options) {
   return plan;
 }
 
+struct ScanResult {
+  std::vector<scanner::ScanItem> items;
+  std::vector<scanner::ScanFailure> failures;  // what was never looked at
+};
+
 // Runs the scan to its end, polling every 100 ms; the progress line goes to standard error only when
 // `show_progress` is set. The scan is never cancelled, so the items are complete.
-std::vector<scanner::ScanItem> collect_scan(const ScanPlan& plan, bool show_progress) {
+ScanResult collect_scan(const ScanPlan& plan, bool show_progress) {
   const scanner::ScanHandle handle = scanner::start_scan(plan.roots, plan.include_shared);
-  std::vector<scanner::ScanItem> items;
+  std::optional<platform::ProgressLine> progress_line;
+  if (show_progress) progress_line.emplace();
+  ScanResult result;
+  auto& items = result.items;
   auto last_progress = std::chrono::steady_clock::now();
   while (true) {
     std::this_thread::sleep_for(POLL_INTERVAL);
     scanner::ScanProgress progress = scanner::take_progress(*handle.state);
     for (auto& item : progress.items) items.push_back(std::move(item));
+    for (auto& failure : progress.failures) result.failures.push_back(std::move(failure));
     const auto now = std::chrono::steady_clock::now();
     if (show_progress && now - last_progress > PROGRESS_INTERVAL) {
-      platform::write_standard_error(progress_line(progress.folders, progress.current));
+      progress_line->show(progress_text(progress.folders, progress.current));
       last_progress = now;
     }
     if (progress.done) break;
   }
-  if (show_progress) platform::write_standard_error(ERASE_LINE);
-  return items;
+  if (show_progress) progress_line->show({});
+  return result;
+}
+
+// A root that was never walked is a failure, never an empty result: each gets a line on standard
+// error and the run ends with 1.
+void report_scan_failures(const std::vector<scanner::ScanFailure>& failures) {
+  for (const auto& failure : failures) {
+    platform::write_standard_error("vornacle: couldn't scan " + visible_text(scanner::failure_place(failure)) +
+                                   ": " + visible_text(failure.reason) + "\n");
+  }
 }
 
 int list_items(const Options& options, const std::vector<scanner::ScanItem>& items) {
   if (options.json) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const auto& item : items) array.push_back(item_json(item));
-    platform::write_standard_output(pretty_json(array));
-    return EXIT_DONE;
+    return print(pretty_json(array), EXIT_DONE);
   }
   std::string text;
   std::uint64_t total = 0;
@@ -88,8 +119,7 @@ int list_items(const Options& options, const std::vector<scanner::ScanItem>& ite
   }
   text += summary_line(options.clean, items.size(), total);
   if (options.clean && !items.empty()) text += "Nothing was removed. Add --yes to clear these.\n";
-  platform::write_standard_output(text);
-  return EXIT_DONE;
+  return print(text, EXIT_DONE);
 }
 
 int clear_items(const Options& options, const std::vector<scanner::ScanItem>& items) {
@@ -111,52 +141,53 @@ int clear_items(const Options& options, const std::vector<scanner::ScanItem>& it
     } else {
       object["cleared"] = false;
       object["error"] = *outcome;
-      failures += failed_line(platform::path_text(item.path), *outcome);
+      failures += failed_line(shown_path(item), *outcome);
     }
     array.push_back(std::move(object));
   }
   const autoclean::Totals totals = autoclean::add_totals(freed, cleared);
-  if (options.json) {
-    platform::write_standard_output(pretty_json(array));
-  } else {
-    platform::write_standard_output(cleared_line(cleared, freed, totals.bytes) + failures);
-  }
-  return failures.empty() ? EXIT_DONE : EXIT_SOME_FAILED;
+  const int code = failures.empty() ? EXIT_DONE : EXIT_SOME_FAILED;
+  if (options.json) return print(pretty_json(array), code);
+  return print(cleared_line(cleared, freed, totals.bytes) + failures, code);
 }
 
 }  // namespace
 
 int run(const std::vector<std::string>& arguments) {
+  return run(arguments, scanner::list_drives);
+}
+
+int run(const std::vector<std::string>& arguments, const DriveList& list_drives) {
   Parsed<Request> parsed = parse_arguments(arguments);
   if (const auto* error = std::get_if<UsageError>(&parsed)) return usage_error(*error);
   Request& request = std::get<Request>(parsed);
   if (std::holds_alternative<ShowHelp>(request)) {
-    platform::write_standard_output(usage_text());
-    return EXIT_DONE;
+    return print(usage_text(), EXIT_DONE);
   }
   if (std::holds_alternative<ShowVersion>(request)) {
-    platform::write_standard_output(version_text());
-    return EXIT_DONE;
+    return print(version_text(), EXIT_DONE);
   }
   const Options options = std::get<Options>(std::move(request));
 
   for (const auto& folder : options.folders) {
     if (!platform::is_folder(folder)) {
-      platform::write_standard_error("vornacle: not a folder: " + platform::path_text(folder) + "\n");
+      platform::write_standard_error("vornacle: not a folder: " + visible_text(platform::path_text(folder)) +
+                                     "\n");
       return EXIT_BAD_USAGE;
     }
   }
 
   const bool show_progress = !options.json && platform::standard_error_is_terminal();
-  std::vector<scanner::ScanItem> found = collect_scan(plan_scan(options), show_progress);
+  ScanResult found = collect_scan(plan_scan(options, list_drives), show_progress);
+  report_scan_failures(found.failures);
 
   // Kept paths matter only to `clean`; `scan` lists everything.
-  const std::vector<std::filesystem::path> kept =
-      options.clean ? autoclean::load_settings().keep : std::vector<std::filesystem::path>{};
-  const std::vector<scanner::ScanItem> items = kept_items(std::move(found), options, kept);
+  const scanner::KeptPaths kept =
+      options.clean ? scanner::KeptPaths(autoclean::load_settings().keep) : scanner::KeptPaths();
+  const std::vector<scanner::ScanItem> items = kept_items(std::move(found.items), options, kept);
 
-  if (options.clean && options.yes) return clear_items(options, items);
-  return list_items(options, items);
+  const int code = options.clean && options.yes ? clear_items(options, items) : list_items(options, items);
+  return found.failures.empty() ? code : std::max(code, EXIT_SOME_FAILED);
 }
 
 }  // namespace vornacle::cli

@@ -36,7 +36,9 @@ int unattended_run(const std::vector<std::string>& arguments) {
   if (!settings.enabled && !forced) return 0;
   if (!forced && !auto_clean_due(autoclean::load_history(), unix_now())) return 0;
   const autoclean::Run run = autoclean::run_auto_clean(settings, true);
-  platform::write_standard_output(auto_clean_line(run));
+  // The daily task's output goes nowhere anyone reads, and the run has been recorded: a failed write
+  // changes nothing of it.
+  static_cast<void>(platform::write_standard_output(auto_clean_line(run)));
   return 0;
 }
 
@@ -61,9 +63,10 @@ bool auto_clean_due(const std::vector<autoclean::Run>& history, std::optional<st
 }
 
 std::string auto_clean_line(const autoclean::Run& run) {
-  // The runs this program makes carry no note, so the line ends right after "failed".
+  // Only a run whose scan could not look at some folder carries a note; otherwise the line ends right
+  // after "failed".
   return "auto-clean: " + std::to_string(run.items) + " items, " + format_size(run.bytes) + " cleared, " +
-         std::to_string(run.failed) + " failed\n";
+         std::to_string(run.failed) + " failed" + (run.note ? " (" + *run.note + ")" : std::string()) + "\n";
 }
 
 std::vector<std::filesystem::path> start_folders(const std::vector<std::string>& arguments) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/executable.h"
+#include "platform/windows_path.h"
 
 namespace vornacle::platform {
 
@@ -21,23 +22,6 @@ std::optional<std::wstring> module_file_name() {
       return buffer;
     }
     buffer.resize(buffer.size() * 2);
-  }
-  return std::nullopt;
-}
-
-// The final path of an open handle: links and junctions resolved, in the "\\?\C:\..." form.
-std::optional<std::wstring> final_path(HANDLE file) {
-  std::wstring buffer(MAX_PATH, L'\0');
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const DWORD length = GetFinalPathNameByHandleW(file, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return std::nullopt;
-    // Too small a buffer gives the size needed, the terminating null included.
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return buffer;
-    }
-    buffer.resize(length);
   }
   return std::nullopt;
 }

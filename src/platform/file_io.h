@@ -2,11 +2,14 @@
 // Whole-file reads and writes for the program's own small files (settings, history, totals), and the
 // reads of other programs' files that a scan looks at. A read never blocks on something that is no
 // regular file (a named pipe, a device): it is refused at once.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/native.h"
 
 namespace vornacle::platform {
 
@@ -15,15 +18,31 @@ namespace vornacle::platform {
 [[nodiscard]] std::optional<std::string> read_file(const std::filesystem::path& path,
                                                    std::uint64_t max_bytes);
 
-// Replaces `path` with `contents` so that a reader sees either the old file or the new one, never a
-// part: the folder is created first, the text goes to a temporary file beside the target, is flushed
-// to the disk and is then renamed over the target. On failure the temporary file is removed and the
-// target is left as it was. True when the new contents are in place.
 // The last `max_bytes` bytes of a regular file (all of it when it is shorter), or none when it is
 // missing, unreadable or not a regular file. Bytes appended while it is read are not taken.
 [[nodiscard]] std::optional<std::string> read_file_end(const std::filesystem::path& path,
                                                        std::uint64_t max_bytes);
 
+// Replaces `path` with `contents` so that a reader sees either the old file or the new one, never a
+// part: the folder is created first, the text goes to a temporary file beside the target, is flushed
+// to the disk and is then renamed over the target. On failure the temporary file is removed and the
+// target is left as it was. True when the new contents are in place. Temporary files that earlier
+// writes of the same target left behind are removed first (see remove_stale_temporaries).
 [[nodiscard]] bool write_file_atomically(const std::filesystem::path& path, std::string_view contents);
+
+// Whether `name` has the form of the temporary files that write_file_atomically makes for a target
+// named `target_name`: ".{target}.XXXXXX" with six letters or digits on POSIX, ".{target}.{process}-
+// {count}.tmp" on Windows.
+[[nodiscard]] bool is_temporary_name(NativeView name, NativeView target_name);
+
+// A write that was killed between making its temporary file and renaming it leaves the file behind.
+// Removes the regular files beside `path` whose names are temporary names for it and that were last
+// written more than `min_age` ago; a younger one may belong to a write still under way. Nothing else
+// is touched, and failures are ignored.
+void remove_stale_temporaries(const std::filesystem::path& path, std::chrono::seconds min_age);
+
+// The age after which write_file_atomically takes a temporary file for a leftover: a write takes a
+// few milliseconds.
+inline constexpr std::chrono::seconds STALE_TEMPORARY_AGE{60};
 
 }  // namespace vornacle::platform

@@ -55,6 +55,10 @@ void sync_folder(const std::filesystem::path& folder) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
+bool is_letter_or_digit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 // Opens a regular file for reading; an invalid descriptor for anything else. Without O_NONBLOCK a
 // named pipe in place of the file would block the open until someone writes; for a regular file the
 // flag changes nothing.
@@ -87,6 +91,20 @@ std::optional<std::string> read_up_to(int fd, std::uint64_t expected, std::uint6
 
 }  // namespace
 
+bool is_temporary_name(NativeView name, NativeView target_name) {
+  // mkostemp fills the six X of ".{target}.XXXXXX" with letters and digits.
+  constexpr std::size_t RANDOM_PART = 6;
+  if (name.size() != target_name.size() + 2 + RANDOM_PART) return false;
+  if (name.front() != '.' || name.substr(1, target_name.size()) != target_name ||
+      name[1 + target_name.size()] != '.') {
+    return false;
+  }
+  for (const char c : name.substr(2 + target_name.size())) {
+    if (!is_letter_or_digit(c)) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
   struct stat info {};
   const Descriptor fd = open_regular_file(path, info);
@@ -114,6 +132,7 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
+  remove_stale_temporaries(path, STALE_TEMPORARY_AGE);
 
   // A hidden name beside the target, so that the rename stays on one file system.
   std::string temporary = (folder / ("." + path.filename().native() + ".XXXXXX")).native();

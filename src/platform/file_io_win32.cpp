@@ -76,6 +76,14 @@ bool replace_file(const std::wstring& temporary, const std::filesystem::path& ta
   }
 }
 
+bool is_digits(NativeView text) {
+  if (text.empty()) return false;
+  for (const wchar_t c : text) {
+    if (c < L'0' || c > L'9') return false;
+  }
+  return true;
+}
+
 // Opens a file on a disk for reading; an invalid handle for anything else (a pipe, a console, a
 // device), which is never read. Other readers and a writer that renames over the file may share it
 // while it is read.
@@ -111,6 +119,21 @@ std::optional<std::string> read_up_to(HANDLE file, std::uint64_t expected, std::
 
 }  // namespace
 
+bool is_temporary_name(NativeView name, NativeView target_name) {
+  // ".{target}.{process}-{count}.tmp", as temporary_name makes them.
+  constexpr NativeView SUFFIX = L".tmp";
+  if (name.size() < target_name.size() + 2 + SUFFIX.size() || name.front() != L'.' ||
+      name.substr(1, target_name.size()) != target_name || name[1 + target_name.size()] != L'.' ||
+      name.substr(name.size() - SUFFIX.size()) != SUFFIX) {
+    return false;
+  }
+  const NativeView numbers =
+      name.substr(2 + target_name.size(), name.size() - SUFFIX.size() - 2 - target_name.size());
+  const std::size_t dash = numbers.find(L'-');
+  return dash != NativeView::npos && is_digits(numbers.substr(0, dash)) &&
+         is_digits(numbers.substr(dash + 1));
+}
+
 std::optional<std::string> read_file(const std::filesystem::path& path, std::uint64_t max_bytes) {
   std::uint64_t size = 0;
   const Handle file = open_regular_file(path, size);
@@ -137,6 +160,7 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
   const std::filesystem::path folder = path.parent_path().empty() ? L"." : path.parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
+  remove_stale_temporaries(path, STALE_TEMPORARY_AGE);
 
   std::wstring temporary;
   HANDLE created = INVALID_HANDLE_VALUE;

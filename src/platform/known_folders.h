@@ -18,4 +18,8 @@ enum class KnownFolder { Profile, LocalAppData, RoamingAppData, Downloads, Deskt
 // None when the system cannot tell the folder (no HOME, say).
 [[nodiscard]] std::optional<std::filesystem::path> known_folder(KnownFolder folder);
 
+// The folder of the system's own programs (GetSystemDirectoryW, "C:\Windows\System32"), where a
+// system tool is run from rather than from whatever PATH finds first. None elsewhere than on Windows.
+[[nodiscard]] std::optional<std::filesystem::path> system_programs_folder();
+
 }  // namespace vornacle::platform

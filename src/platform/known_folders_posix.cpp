@@ -111,4 +111,9 @@ std::optional<fs::path> known_folder(KnownFolder folder) {
   return std::nullopt;
 }
 
+std::optional<fs::path> system_programs_folder() {
+  // The system tools that Windows keeps in one folder (schtasks) have no counterpart here.
+  return std::nullopt;
+}
+
 }  // namespace vornacle::platform

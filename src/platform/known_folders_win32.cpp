@@ -66,4 +66,16 @@ std::optional<fs::path> known_folder(KnownFolder folder) {
   return std::nullopt;
 }
 
+std::optional<fs::path> system_programs_folder() {
+  std::vector<wchar_t> buffer(MAX_PATH + 1);
+  UINT length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+  if (length >= buffer.size()) {
+    // Too small: the answer is the size needed, terminator included.
+    buffer.resize(length);
+    length = GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+  }
+  if (length == 0 || length >= buffer.size()) return std::nullopt;
+  return fs::path(std::wstring(buffer.data(), length));
+}
+
 }  // namespace vornacle::platform

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "platform/system_error.h"
 #include "platform/terminal.h"
+#include "platform/text.h"
 
 namespace vornacle::platform {
 
@@ -17,46 +19,67 @@ bool is_console(HANDLE handle) {
   return ::GetConsoleMode(handle, &mode) != 0;
 }
 
-void write_console(HANDLE handle, std::string_view text) {
-  const int length =
-      ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  if (length <= 0) return;
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  const wchar_t* at = wide.data();
-  std::size_t left = wide.size();
+// Each writer gives false with the thread's last error set when the system refused a write.
+bool write_console(HANDLE handle, std::string_view text) {
+  const std::u16string utf16 = utf16_from_utf8(text);
+  const wchar_t* at = reinterpret_cast<const wchar_t*>(utf16.data());
+  std::size_t left = utf16.size();
   while (left > 0) {
     // Large writes to a console can fail outright; keep each call modest.
     DWORD chunk = static_cast<DWORD>(left < 8192 ? left : 8192);
     // Never split a surrogate pair between two calls.
     if (chunk < left && at[chunk - 1] >= 0xD800 && at[chunk - 1] <= 0xDBFF) --chunk;
     DWORD written = 0;
-    if (!::WriteConsoleW(handle, at, chunk, &written, nullptr) || written == 0) return;
+    if (!::WriteConsoleW(handle, at, chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     at += written;
     left -= written;
   }
+  return true;
 }
 
-void write_file(HANDLE handle, std::string_view text) {
+bool write_file(HANDLE handle, std::string_view text) {
   const char* at = text.data();
   std::size_t left = text.size();
   while (left > 0) {
     const DWORD chunk = static_cast<DWORD>(left < (1u << 20) ? left : (1u << 20));
     DWORD written = 0;
-    if (!::WriteFile(handle, at, chunk, &written, nullptr) || written == 0) return;
+    if (!::WriteFile(handle, at, chunk, &written, nullptr)) return false;
+    if (written == 0) {
+      ::SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     at += written;
     left -= written;
   }
+  return true;
 }
 
-void write_to(DWORD which, std::string_view text) {
+std::optional<std::string> write_to(DWORD which, std::string_view text) {
   HANDLE handle = ::GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return;
-  if (is_console(handle)) {
-    write_console(handle, text);
-  } else {
-    write_file(handle, text);
-  }
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return std::nullopt;
+  const bool written = is_console(handle) ? write_console(handle, text) : write_file(handle, text);
+  if (written) return std::nullopt;
+  return last_error_text();
+}
+
+HANDLE error_handle() {
+  return ::GetStdHandle(STD_ERROR_HANDLE);
+}
+
+// Blanks the cursor's row and puts the cursor at its start, through the console API.
+bool blank_console_row(HANDLE console) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(console, &info)) return false;
+  const COORD start{0, info.dwCursorPosition.Y};
+  DWORD blanked = 0;
+  return ::FillConsoleOutputCharacterW(console, L' ', static_cast<DWORD>(info.dwSize.X), start, &blanked) &&
+         ::FillConsoleOutputAttribute(console, info.wAttributes, static_cast<DWORD>(info.dwSize.X), start,
+                                      &blanked) &&
+         ::SetConsoleCursorPosition(console, start);
 }
 
 }  // namespace
@@ -64,14 +87,65 @@ void write_to(DWORD which, std::string_view text) {
 // GetConsoleMode succeeds only for a console handle: a pipe, a file or the null device fail it, and so
 // does a missing handle, which is what a program started without a console gets.
 bool standard_error_is_terminal() {
-  return is_console(::GetStdHandle(STD_ERROR_HANDLE));
+  return is_console(error_handle());
 }
 
-void write_standard_output(std::string_view text) {
-  write_to(STD_OUTPUT_HANDLE, text);
+std::optional<std::string> write_standard_output(std::string_view text) {
+  return write_to(STD_OUTPUT_HANDLE, text);
 }
 void write_standard_error(std::string_view text) {
-  write_to(STD_ERROR_HANDLE, text);
+  static_cast<void>(write_to(STD_ERROR_HANDLE, text));
+}
+
+// Consoles before Windows 10 and some console hosts refuse the mode; older ones print ESC "[2K" as
+// it stands, so the escape is sent only once the console has taken the mode.
+ProgressLine::ProgressLine() {
+  const HANDLE console = error_handle();
+  DWORD mode = 0;
+  if (!::GetConsoleMode(console, &mode)) {
+    style_ = Style::Plain;
+  } else if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) {
+    style_ = Style::Sequences;
+  } else if (::SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    style_ = Style::Sequences;
+    restore_mode_ = true;
+    saved_mode_ = mode;
+  } else {
+    style_ = Style::ConsoleApi;
+  }
+}
+
+// The console belongs to the shell that started the program too, so its mode is left as it was.
+ProgressLine::~ProgressLine() {
+  if (restore_mode_) ::SetConsoleMode(error_handle(), static_cast<DWORD>(saved_mode_));
+}
+
+void ProgressLine::show(std::string_view text) {
+  if (style_ == Style::ConsoleApi && !blank_console_row(error_handle())) style_ = Style::Plain;
+  std::string line;
+  switch (style_) {
+    case Style::Sequences:
+      line = "\r\x1b[2K";
+      line += text;
+      break;
+    case Style::ConsoleApi:
+      line = text;
+      break;
+    case Style::Plain: {
+      // A console cell per UTF-16 unit is near enough for the letters a path holds.
+      const std::size_t width = utf16_from_utf8(text).size();
+      line = "\r";
+      line += text;
+      if (width < shown_width_) {
+        line.append(shown_width_ - width, ' ');
+        line += '\r';
+        line += text;
+      }
+      shown_width_ = width;
+      break;
+    }
+  }
+  write_standard_error(line);
 }
 
 }  // namespace vornacle::platform

@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/path_forms.h"
+
 namespace vornacle::platform {
 
 namespace {
@@ -89,10 +91,32 @@ constexpr NativeChar lower_ascii_char(NativeChar c) {
   return c >= NativeChar('A') && c <= NativeChar('Z') ? static_cast<NativeChar>(c - 'A' + 'a') : c;
 }
 
+// Windows paths name the same file in more than one spelling: with the extended-length prefix or
+// without it, and with ".." components, which the system resolves by the text alone.
+constexpr bool WINDOWS_PATHS = std::filesystem::path::preferred_separator == NativeChar('\\');
+
+bool begins_with(NativeView text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (text[i] != static_cast<NativeChar>(prefix[i])) return false;
+  }
+  return true;
+}
+
+// "\\?\C:\a" names "C:\a", and "\\?\UNC\server\share" names "\\server\share" (left here as
+// "\server\share", which splits into the same components).
+NativeView without_extended_prefix(NativeView text) {
+  if (begins_with(text, "\\\\?\\UNC\\")) return text.substr(7);
+  if (begins_with(text, "\\\\?\\") || begins_with(text, "\\??\\")) return text.substr(4);
+  return text;
+}
+
 // Splits at every run of separators. A leading separator, or one right after a leading drive letter,
 // becomes a root component, so that "C:\a" and "C:a" (relative to the drive's current folder) differ,
-// and "/a" differs from "a". Interior "." components name the same folder and are left out.
+// and "/a" differs from "a". Interior "." components name the same folder and are left out; on
+// Windows a ".." component also takes out the one before it.
 std::vector<Component> components(NativeView text) {
+  if constexpr (WINDOWS_PATHS) text = without_extended_prefix(text);
   std::vector<Component> parts;
   std::size_t at = 0;
   if (text.size() >= 2 && is_drive(text.substr(0, 2))) {
@@ -107,17 +131,28 @@ std::vector<Component> components(NativeView text) {
     if (at == start) break;
     const NativeView part = text.substr(start, at - start);
     if (part.size() == 1 && part[0] == NativeChar('.') && !parts.empty()) continue;
+    if (WINDOWS_PATHS && part.size() == 2 && part[0] == NativeChar('.') && part[1] == NativeChar('.') &&
+        !parts.empty()) {
+      const Component& last = parts.back();
+      // The root has no parent; a drive letter or a ".." of a relative path stays.
+      if (last.root) continue;
+      if (!(parts.size() == 1 && is_drive(last.text)) && last.text != part) {
+        parts.pop_back();
+        continue;
+      }
+    }
     parts.push_back({part});
   }
   return parts;
 }
 
-bool same_component(const Component& a, const Component& b, bool first) {
-  if (a.root || b.root) return a.root == b.root;
+int compare_components(const Component& a, const Component& b, bool first) {
+  // The root sorts before every name, so that a folder comes right before what lies inside it.
+  if (a.root || b.root) return static_cast<int>(b.root) - static_cast<int>(a.root);
   if (first && is_drive(a.text) && is_drive(b.text)) {
-    return lower_ascii_char(a.text[0]) == lower_ascii_char(b.text[0]);
+    return static_cast<int>(lower_ascii_char(a.text[0])) - static_cast<int>(lower_ascii_char(b.text[0]));
   }
-  return a.text == b.text;
+  return compare_names(a.text, b.text);
 }
 
 // Whether the first components of `path` are those of `prefix`; with `whole`, also no more.
@@ -126,7 +161,7 @@ bool starts_with(const std::filesystem::path& path, const std::filesystem::path&
   const std::vector<Component> of_prefix = components(prefix.native());
   if (of_prefix.size() > of_path.size() || (whole && of_prefix.size() != of_path.size())) return false;
   for (std::size_t i = 0; i < of_prefix.size(); ++i) {
-    if (!same_component(of_path[i], of_prefix[i], i == 0)) return false;
+    if (compare_components(of_path[i], of_prefix[i], i == 0) != 0) return false;
   }
   return true;
 }
@@ -263,6 +298,17 @@ std::filesystem::path path_from_text(std::string_view utf8) {
 
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return starts_with(a, b, true);
+}
+
+int compare_paths(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const std::vector<Component> of_a = components(a.native());
+  const std::vector<Component> of_b = components(b.native());
+  const std::size_t common = std::min(of_a.size(), of_b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (const int order = compare_components(of_a[i], of_b[i], i == 0); order != 0) return order < 0 ? -1 : 1;
+  }
+  if (of_a.size() == of_b.size()) return 0;
+  return of_a.size() < of_b.size() ? -1 : 1;
 }
 
 bool is_under(const std::filesystem::path& path, const std::filesystem::path& kept) {

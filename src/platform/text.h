@@ -43,10 +43,16 @@ namespace vornacle::platform {
 
 // Component-by-component equality: "\" and "/" both separate components (runs of them count as one,
 // a trailing one changes nothing), a leading drive letter ("c:") compares without regard to case,
-// every other component exactly. A leading separator (or one right after the drive letter) is a root
-// component of its own, so "/a" is not "a" and "C:\a" is not "C:a"; a "." component after the first
-// is left out.
+// every other component as the system compares names (platform::compare_names: exactly on POSIX,
+// without regard to case on Windows). A leading separator (or one right after the drive letter) is a
+// root component of its own, so "/a" is not "a" and "C:\a" is not "C:a"; a "." component after the
+// first is left out. On Windows the extended-length prefix ("\\?\") is left out and a ".." component
+// takes out the one before it, as the system itself reads such paths.
 [[nodiscard]] bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The order that same_path agrees with, component by component (negative, zero or positive). A path
+// sorts right before every path inside it, and the paths inside it come before anything after it.
+[[nodiscard]] int compare_paths(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // The kept-path test: true when the components of `kept` are, one by one, the first components of
 // `path` (the kept path itself included; a sibling whose name only begins with the same letters is

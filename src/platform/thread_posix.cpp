@@ -1,8 +1,8 @@
 #include <pthread.h>
 
-#include <exception>
 #include <memory>
 
+#include "platform/system_error.h"
 #include "platform/thread.h"
 
 namespace vornacle::platform {
@@ -17,20 +17,19 @@ void* run_body(void* raw) {
 
 }  // namespace
 
-void start_detached_thread(std::function<void()> body, std::size_t stack_bytes) {
+std::optional<std::string> start_detached_thread(std::function<void()> body, std::size_t stack_bytes) {
   pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0) std::terminate();
-  if (pthread_attr_setstacksize(&attributes, stack_bytes) != 0 ||
-      pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) != 0) {
-    std::terminate();
-  }
+  if (const int failed = pthread_attr_init(&attributes); failed != 0) return system_error_text(failed);
+  int failed = pthread_attr_setstacksize(&attributes, stack_bytes);
+  if (failed == 0) failed = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
   pthread_t thread;
-  const int started = pthread_create(&thread, &attributes, run_body, owned.get());
+  if (failed == 0) failed = pthread_create(&thread, &attributes, run_body, owned.get());
   pthread_attr_destroy(&attributes);
-  if (started != 0) std::terminate();
+  if (failed != 0) return system_error_text(failed);
   // The new thread owns the body from here on.
   owned.release();
+  return std::nullopt;
 }
 
 }  // namespace vornacle::platform

@@ -1,7 +1,10 @@
 #pragma once
 // Moving a path to the Recycle Bin (the desktop's Trash on Linux), where the user can restore it.
 //
-// Windows: SHFileOperationW (FO_DELETE with FOF_ALLOWUNDO), one path per operation, no dialogs.
+// Windows: IFileOperation with a progress sink that refuses any item the shell would delete for good
+// instead of recycling (a drive without a Recycle Bin, a network share, an item too large for the
+// bin); one path per operation, no dialogs. Where the shell lacks IFileOperation (Wine), the older
+// SHFileOperationW, but only for a path whose drive the shell knows a Recycle Bin for.
 // Linux: GIO's g_file_trash, which follows the desktop's Trash rules: the home Trash under
 // $XDG_DATA_HOME/Trash for the home file system, a .Trash-{uid} folder at the top of other ones.
 #include <filesystem>

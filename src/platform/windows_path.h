@@ -2,6 +2,7 @@
 // Windows only: the path forms the wide-character calls take. Included only by *_win32.cpp files.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace vornacle::platform {
@@ -15,6 +16,10 @@ namespace vornacle::platform {
 // The same path without the extended prefix, for the few services that refuse it (the shell's file
 // operations): "\\?\C:\a" gives "C:\a", "\\?\UNC\s\x" gives "\\s\x".
 [[nodiscard]] std::wstring plain_path(const std::filesystem::path& path);
+
+// The final path of an open handle (a HANDLE): links and junctions resolved, in the "\\?\C:\..." form.
+// None when the system cannot tell it (a volume without a drive letter, say).
+[[nodiscard]] std::optional<std::wstring> final_path(void* handle);
 
 // The system's message for a Win32 error code on one line, followed by " (os error {code})".
 [[nodiscard]] std::string windows_error_text(std::uint32_t code);

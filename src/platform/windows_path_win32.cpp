@@ -53,6 +53,22 @@ std::wstring plain_path(const std::filesystem::path& path) {
   return text;
 }
 
+std::optional<std::wstring> final_path(void* handle) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return std::nullopt;
+    // Too small a buffer gives the size needed, the terminating null included.
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return buffer;
+    }
+    buffer.resize(length);
+  }
+  return std::nullopt;
+}
+
 std::string wide_text(const std::wstring& wide) {
   return to_text(wide);
 }

@@ -76,7 +76,7 @@ std::thread start_reader(platform::PipeReader pipe, std::promise<std::string> pr
     return std::thread(
         [](platform::PipeReader owned, std::promise<std::string> result) {
           try {
-            result.set_value(read_pipe_text(std::move(owned)));
+            result.set_value(read_pipe_bytes(std::move(owned)));
           } catch (...) {
             result.set_exception(std::current_exception());
           }
@@ -125,6 +125,12 @@ std::optional<fs::path> find_tool(const std::string& name) {
 }
 
 std::string read_pipe_text(platform::PipeReader pipe) {
+  std::string bytes = read_pipe_bytes(std::move(pipe));
+  if (!platform::is_valid_utf8(bytes)) return {};
+  return bytes;
+}
+
+std::string read_pipe_bytes(platform::PipeReader pipe) {
   std::string bytes;
   char buffer[16 * 1024];
   for (;;) {
@@ -137,7 +143,6 @@ std::string read_pipe_text(platform::PipeReader pipe) {
     }
   }
   pipe.close();
-  if (!platform::is_valid_utf8(bytes)) return {};
   return bytes;
 }
 
@@ -155,18 +160,30 @@ std::optional<CommandResult> run_command(const fs::path& program, const std::vec
   std::thread error_reader = start_reader(child->take_error(), std::move(error_promise));
 
   const auto start = std::chrono::steady_clock::now();
+  // Limits beyond a century are as good as none and must not overflow the clock.
+  const auto deadline = start + std::chrono::seconds(std::min<std::uint64_t>(limit_seconds, 3'155'760'000));
   std::chrono::microseconds pause_after_close(100);
   for (;;) {
     int exit_code = 0;
     const platform::ChildProcess::Status status = child->poll(exit_code);
     if (status == platform::ChildProcess::Status::Exited) {
-      // Both readers end once every holder of the pipes' write ends is gone.
+      // Both readers end once every holder of the pipes' write ends is gone. That may be a process the
+      // child started (a console host, a helper that stays), so this wait keeps the limit too.
+      if (output_text.wait_until(deadline) != std::future_status::ready ||
+          error_text.wait_until(deadline) != std::future_status::ready) {
+        output_reader.detach();
+        error_reader.detach();
+        return std::nullopt;
+      }
       output_reader.join();
       error_reader.join();
       CommandResult result;
       result.success = exit_code == 0;
-      result.output = text_of(output_text);
-      result.output += text_of(error_text);
+      result.standard_output = text_of(output_text);
+      result.standard_error = text_of(error_text);
+      for (const std::string* text : {&result.standard_output, &result.standard_error}) {
+        if (platform::is_valid_utf8(*text)) result.output += *text;
+      }
       return result;
     }
     // A child that can no longer be asked about is given up like one that ran out of time.

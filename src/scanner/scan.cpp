@@ -1,8 +1,10 @@
 #include "scanner/scan.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
+#include "platform/text.h"
 #include "platform/thread.h"
 #include "scanner/shared.h"
 #include "scanner/walk.h"
@@ -15,31 +17,93 @@ namespace {
 // more than the smallest default stacks some systems give.
 constexpr std::size_t WORKER_STACK_BYTES = std::size_t{2} << 20;
 
+// What the workers of one scan take their work from: the shared locations first (when asked), so
+// that their slow tools start at once, then the roots in their order. Shared by every worker.
+struct ScanQueue {
+  std::vector<ScanRoot> roots;
+  bool include_shared = false;
+  std::atomic<std::size_t> next{0};
+
+  [[nodiscard]] std::size_t size() const { return roots.size() + (include_shared ? 1 : 0); }
+};
+
+void run_task(ScanQueue& queue, std::size_t task, const std::shared_ptr<SharedScanState>& state,
+              const std::shared_ptr<CancelFlag>& cancel) {
+  if (queue.include_shared && task == 0) {
+    run_shared_worker(state, cancel);
+    return;
+  }
+  run_root_worker(queue.roots[task - (queue.include_shared ? 1 : 0)], *state, *cancel);
+}
+
+void run_worker(const std::shared_ptr<ScanQueue>& queue, const std::shared_ptr<SharedScanState>& state,
+                const std::shared_ptr<CancelFlag>& cancel) {
+  for (std::size_t task; (task = queue->next.fetch_add(1)) < queue->size();)
+    run_task(*queue, task, state, cancel);
+}
+
+// With no worker running, nothing else takes from the queue: each root and the shared locations is
+// reported as never looked at, and counted finished.
+void fail_every_task(ScanQueue& queue, SharedScanState& state, const std::string& reason) {
+  for (std::size_t task; (task = queue.next.fetch_add(1)) < queue.size();) {
+    ScanFailure failure;
+    failure.reason = reason;
+    if (!(queue.include_shared && task == 0)) {
+      failure.root = queue.roots[task - (queue.include_shared ? 1 : 0)].folder;
+    }
+    {
+      std::lock_guard lock(state.mutex);
+      state.state.failures.push_back(std::move(failure));
+    }
+    finish_worker(state);
+  }
+}
+
 }  // namespace
 
-ScanHandle start_scan(std::vector<std::filesystem::path> roots, bool include_shared) {
+std::string failure_place(const ScanFailure& failure) {
+  return failure.root.empty() ? std::string("the shared locations") : platform::path_text(failure.root);
+}
+
+std::size_t worker_limit() {
+  return std::max<std::size_t>(2, std::thread::hardware_concurrency());
+}
+
+ScanHandle start_scan(const std::vector<std::filesystem::path>& roots, bool include_shared) {
+  return start_scan(roots, include_shared, [](std::function<void()> body) {
+    return platform::start_detached_thread(std::move(body), WORKER_STACK_BYTES);
+  });
+}
+
+ScanHandle start_scan(const std::vector<std::filesystem::path>& roots, bool include_shared,
+                      const ThreadStarter& start_thread) {
   ScanHandle handle{std::make_shared<SharedScanState>(), std::make_shared<CancelFlag>(false)};
-  const std::uint64_t workers = roots.size() + (include_shared ? 1 : 0);
+  auto queue = std::make_shared<ScanQueue>();
+  queue->roots = plan_roots(roots);
+  queue->include_shared = include_shared;
+  const std::size_t tasks = queue->size();
   {
     std::lock_guard lock(handle.state->mutex);
-    handle.state->state.remaining = workers;
-    if (workers == 0) handle.state->state.done = true;
+    handle.state->state.remaining = tasks;
+    if (tasks == 0) handle.state->state.done = true;
   }
-  if (workers == 0) return handle;
+  if (tasks == 0) return handle;
 
-  auto all_roots = std::make_shared<const std::vector<std::filesystem::path>>(std::move(roots));
-  for (const auto& root : *all_roots) {
-    platform::start_detached_thread(
-        [root, all_roots, state = handle.state, cancel = handle.cancel] {
-          run_root_worker(root, all_roots, state, cancel);
-        },
-        WORKER_STACK_BYTES);
+  // A thread that cannot start leaves its share of the queue to the others; only when none starts
+  // is the work reported as not done.
+  const std::size_t workers = std::min(tasks, worker_limit());
+  std::size_t started = 0;
+  std::string reason;
+  for (std::size_t i = 0; i < workers; ++i) {
+    std::optional<std::string> failure = start_thread(
+        [queue, state = handle.state, cancel = handle.cancel] { run_worker(queue, state, cancel); });
+    if (failure) {
+      reason = std::move(*failure);
+    } else {
+      ++started;
+    }
   }
-  if (include_shared) {
-    platform::start_detached_thread(
-        [state = handle.state, cancel = handle.cancel] { run_shared_worker(state, cancel); },
-        WORKER_STACK_BYTES);
-  }
+  if (started == 0) fail_every_task(*queue, *handle.state, reason);
   return handle;
 }
 
@@ -47,17 +111,16 @@ ScanProgress take_progress(SharedScanState& state) {
   ScanProgress progress;
   std::lock_guard lock(state.mutex);
   progress.items = std::exchange(state.state.items, {});
+  progress.failures = std::exchange(state.state.failures, {});
   progress.current = state.state.current;
   progress.folders = state.state.folders;
   progress.done = state.state.done;
   return progress;
 }
 
-void run_root_worker(const std::filesystem::path& root,
-                     std::shared_ptr<const std::vector<std::filesystem::path>> all_roots,
-                     std::shared_ptr<SharedScanState> state, std::shared_ptr<CancelFlag> cancel) {
-  walk_root(root, *all_roots, *state, *cancel);
-  finish_worker(*state);
+void run_root_worker(const ScanRoot& root, SharedScanState& state, const CancelFlag& cancel) {
+  walk_root(root.folder, root.inner, state, cancel);
+  finish_worker(state);
 }
 
 void finish_worker(SharedScanState& state) {

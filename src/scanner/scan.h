@@ -1,17 +1,30 @@
 #pragma once
-// One running scan: a worker thread per root folder and, when asked, one for the shared locations.
-// Workers push items into the shared ScanState; one consumer polls it through its ScanHandle.
+// One running scan: the walk of each root folder and, when asked, the shared locations, taken from one
+// queue by a bounded number of worker threads. Workers push items into the shared ScanState; one
+// consumer polls it through its ScanHandle.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "scanner/roots.h"
 #include "scanner/scan_item.h"
 
 namespace vornacle::scanner {
+
+// A part of the scan that was never looked at because no worker thread could be started for it.
+struct ScanFailure {
+  std::filesystem::path root;  // the root, canonical; empty for the shared locations
+  std::string reason;          // the system's text for why no thread could start
+};
+
+// What a failure names, as text: the root's path, or "the shared locations".
+[[nodiscard]] std::string failure_place(const ScanFailure& failure);
 
 // The progress of one scan. Shared between the workers and the consumer: only touched under
 // SharedScanState::mutex, and only while data moves in or out.
@@ -19,8 +32,9 @@ struct ScanState {
   std::vector<ScanItem> items;  // found and not yet taken by the consumer
   std::string current;          // last reported folder or stage text; empty once done
   std::uint64_t folders = 0;    // folders walked by all root workers, raised in steps of 256
-  std::uint64_t remaining = 0;  // workers that have not finished
+  std::uint64_t remaining = 0;  // roots (and the shared locations) not yet finished
   bool done = false;
+  std::vector<ScanFailure> failures;  // not yet taken by the consumer
 };
 
 // A ScanState with the one mutex that guards it; shared across threads.
@@ -42,17 +56,31 @@ struct ScanProgress {
   std::string current;
   std::uint64_t folders = 0;
   bool done = false;
+  std::vector<ScanFailure> failures;
 };
 
-// Starts the workers and returns at once. No thread is ever joined.
-[[nodiscard]] ScanHandle start_scan(std::vector<std::filesystem::path> roots, bool include_shared);
+// Starts a detached thread running the body; none when it started, else why not.
+using ThreadStarter = std::function<std::optional<std::string>(std::function<void()> body)>;
 
-// One poll: moves every new item out and reads the progress, in one lock hold.
+// At most this many worker threads walk the roots of one scan (the number of hardware threads, and
+// at least two, so that the shared locations never hold up the walks).
+[[nodiscard]] std::size_t worker_limit();
+
+// Makes the roots canonical and each folder one root (plan_roots), queues the shared locations (when
+// asked) and the roots, and starts up to worker_limit() threads that take them from the queue one by
+// one. Returns at once; no thread is ever joined. When no thread at all can be started, every root
+// and the shared locations are reported in `failures` and counted finished, so the scan still ends.
+[[nodiscard]] ScanHandle start_scan(const std::vector<std::filesystem::path>& roots, bool include_shared);
+// The same with the threads started by `start_thread` (tests make it fail).
+[[nodiscard]] ScanHandle start_scan(const std::vector<std::filesystem::path>& roots, bool include_shared,
+                                    const ThreadStarter& start_thread);
+
+// One poll: moves every new item and failure out and reads the progress, in one lock hold.
 [[nodiscard]] ScanProgress take_progress(SharedScanState& state);
 
-void run_root_worker(const std::filesystem::path& root,
-                     std::shared_ptr<const std::vector<std::filesystem::path>> all_roots,
-                     std::shared_ptr<SharedScanState> state, std::shared_ptr<CancelFlag> cancel);
+// Walks one root, then counts it finished.
+void run_root_worker(const ScanRoot& root, SharedScanState& state, const CancelFlag& cancel);
+// Counts one root (or the shared locations) finished; the last one sets done.
 void finish_worker(SharedScanState& state);
 void push_item(SharedScanState& state, ScanItem item);
 

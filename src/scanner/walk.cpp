@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/folder_listing.h"
+#include "platform/path_forms.h"
 #include "platform/text.h"
 #include "scanner/native_paths.h"
 #include "scanner/sizes.h"
@@ -18,13 +19,12 @@ using platform::NativeView;
 
 namespace {
 
-// The scan's other roots, which this walk leaves to their own workers. A subfolder can only equal a
-// root whose last component is the subfolder's name, so the full comparison runs only on that match.
-class OtherRoots {
+// The scan's roots inside this walk's root, which the walk leaves to their own workers. A subfolder can
+// only equal a root whose last component is the subfolder's name, so the full comparison runs only on
+// that match; most walks have no such roots at all.
+class InnerRoots {
  public:
-  explicit OtherRoots(const std::vector<fs::path>& roots) {
-    // With a single root there is nothing to leave out: a folder below it never equals it.
-    if (roots.size() < 2) return;
+  explicit InnerRoots(const std::vector<fs::path>& roots) {
     for (const auto& root : roots) {
       const NativeString& native = root.native();
       std::size_t end = native.size();
@@ -37,7 +37,8 @@ class OtherRoots {
 
   [[nodiscard]] bool holds(NativeView name, const NativeString& folder) const {
     for (const auto& entry : entries_) {
-      if (entry.last == name && platform::same_path(fs::path(child_native(folder, name)), *entry.root))
+      if (platform::compare_names(entry.last, name) == 0 &&
+          platform::same_path(fs::path(child_native(folder, name)), *entry.root))
         return true;
     }
     return false;
@@ -148,21 +149,13 @@ ItemVerdict judge_item(const ProjectRule& rule, const ProjectAge& age) {
   return {fill("Active project (touched {}d ago)", count), false};
 }
 
-void walk_root(const fs::path& root, const std::vector<fs::path>& all_roots, SharedScanState& state,
+void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, SharedScanState& state,
                const CancelFlag& cancel) {
-  const OtherRoots other_roots(all_roots);
+  const InnerRoots inner(inner_roots);
   ProjectProbe probe;
   ListedNames listed;
   FolderStack stack;
-  // The root is named by the user, and a link to a folder named so is walked as that folder: a
-  // trailing separator makes the system follow it. Links below the root are never followed.
-  if (platform::is_link(root) && platform::is_folder(root) && !is_drive_root(root)) {
-    NativeString followed = root.native();
-    followed.push_back(fs::path::preferred_separator);
-    stack.push(followed);
-  } else {
-    stack.push(root.native());
-  }
+  stack.push(root.native());
   NativeString folder;
   std::uint64_t folders = 0;
   // Only the root can be a drive's root: every other folder has a name of its own.
@@ -186,7 +179,7 @@ void walk_root(const fs::path& root, const std::vector<fs::path>& all_roots, Sha
     const ListedFolder facts{folder, listed.names()};
     for (const std::size_t index : listed.subfolders()) {
       const NativeView name = listed.names()[index];
-      if (other_roots.holds(name, folder)) continue;
+      if (inner.holds(name, folder)) continue;
       if (const ProjectRule* rule = match_rule(facts, name)) {
         report_item(state, cancel, probe, folder, name, *rule);
       } else if (!is_skipped_folder(name, in_drive_root)) {

@@ -16,7 +16,10 @@ inline constexpr std::uint64_t SMALLEST_ITEM_BYTES = 1'048'576;
 // Progress is reported once per this many listed folders, so that the shared lock stays out of the walk.
 inline constexpr std::uint64_t FOLDERS_PER_PROGRESS = 256;
 
-void walk_root(const std::filesystem::path& root, const std::vector<std::filesystem::path>& all_roots,
+// Walks `root`, which start_scan has made canonical: links below it are never followed. The folders
+// of `inner_roots` (other roots of the scan inside this one, see plan_roots) are left to their own
+// walks.
+void walk_root(const std::filesystem::path& root, const std::vector<std::filesystem::path>& inner_roots,
                SharedScanState& state, const CancelFlag& cancel);
 
 // Why an item is listed, and whether it may be pre-selected (before its repository's changes are asked).

@@ -21,13 +21,32 @@ struct ContextDeleter {
 }  // namespace
 
 std::string sha256_hex(const Bytes& data) {
-  Bytes digest(32);
+  Sha256 digest;
+  digest.add(data.data(), data.size());
+  return digest.finish_hex();
+}
+
+// A digest of data in memory cannot fail short of the library itself being broken, so every failure of
+// the calls below ends the program.
+struct Sha256::Context {
+  std::unique_ptr<EVP_MD_CTX, ContextDeleter> evp{EVP_MD_CTX_new()};
+};
+
+Sha256::Sha256() : context_(std::make_unique<Context>()) {
+  if (!context_->evp || EVP_DigestInit_ex(context_->evp.get(), EVP_sha256(), nullptr) != 1) std::abort();
+}
+
+Sha256::~Sha256() = default;
+
+void Sha256::add(const std::uint8_t* data, std::size_t size) {
+  if (size > 0 && EVP_DigestUpdate(context_->evp.get(), data, size) != 1) std::abort();
+}
+
+std::string Sha256::finish_hex() {
+  Bytes digest(EVP_MAX_MD_SIZE);
   unsigned int length = 0;
-  // The digest of data in memory cannot fail short of the library itself being broken.
-  if (EVP_Digest(data.data(), data.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1 ||
-      length != digest.size()) {
-    std::abort();
-  }
+  if (EVP_DigestFinal_ex(context_->evp.get(), digest.data(), &length) != 1 || length != 32) std::abort();
+  digest.resize(length);
   return encode_hex(digest);
 }
 

@@ -53,10 +53,6 @@ std::string error_text(DWORD code) {
   return text;
 }
 
-std::string time_limit_text(const Options& options) {
-  return "no answer within " + std::to_string(options.time_limit.count()) + " seconds";
-}
-
 // WinHTTP limits each step, not the whole exchange; giving every step only the time that is left
 // makes the steps add up to the overall limit. False when no time is left.
 bool limit_next_step(HINTERNET request, Clock::time_point deadline) {
@@ -67,13 +63,13 @@ bool limit_next_step(HINTERNET request, Clock::time_point deadline) {
 }
 
 Error failed(Stage stage, DWORD code, const Options& options) {
-  if (code == ERROR_WINHTTP_TIMEOUT) return Error{stage, time_limit_text(options)};
+  if (code == ERROR_WINHTTP_TIMEOUT) return Error{stage, time_limit_message(options)};
   return Error{stage, error_text(code)};
 }
 
 }  // namespace
 
-std::variant<Bytes, Error> get(const std::string& address, const Options& options) {
+std::optional<Error> get(const std::string& address, const Options& options, const BodyReceiver& receive) {
   const auto deadline = Clock::now() + options.time_limit;
   // The UTF-16 form of the address, as WinHTTP takes it.
   const std::wstring wide = platform::path_from_text(address).native();
@@ -109,8 +105,9 @@ std::variant<Bytes, Error> get(const std::string& address, const Options& option
                                     WINHTTP_DEFAULT_ACCEPT_TYPES, secure));
   if (!request) return failed(Stage::Request, GetLastError(), options);
 
-  // Redirects between http and https both ways, as many as allowed; WinHTTP follows no other scheme.
-  DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS;
+  // Redirects as many as allowed, but never from https to plain http; WinHTTP follows no scheme but
+  // these two. A redirect it refuses comes back as the redirect's own answer, handled below.
+  DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
   DWORD redirects = static_cast<DWORD>(options.max_redirects);
   if (!WinHttpSetOption(request.get(), WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy)) ||
       !WinHttpSetOption(request.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
@@ -118,12 +115,12 @@ std::variant<Bytes, Error> get(const std::string& address, const Options& option
     return failed(Stage::Request, GetLastError(), options);
   }
 
-  if (!limit_next_step(request.get(), deadline)) return Error{Stage::Request, time_limit_text(options)};
+  if (!limit_next_step(request.get(), deadline)) return Error{Stage::Request, time_limit_message(options)};
   if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0,
                           0)) {
     return failed(Stage::Request, GetLastError(), options);
   }
-  if (!limit_next_step(request.get(), deadline)) return Error{Stage::Request, time_limit_text(options)};
+  if (!limit_next_step(request.get(), deadline)) return Error{Stage::Request, time_limit_message(options)};
   if (!WinHttpReceiveResponse(request.get(), nullptr)) return failed(Stage::Request, GetLastError(), options);
 
   DWORD status = 0;
@@ -134,6 +131,25 @@ std::variant<Bytes, Error> get(const std::string& address, const Options& option
   }
   if (status >= 400) {
     return Error{Stage::Request, "the server answered with status " + std::to_string(status)};
+  }
+  if (status >= 300) {
+    // WinHTTP follows every redirect it may, so one that is still here was refused by the policy (or
+    // named no address).
+    std::wstring location(2048, L'\0');
+    DWORD location_size = static_cast<DWORD>(location.size() * sizeof(wchar_t));
+    std::wstring current(2048, L'\0');
+    DWORD current_size = static_cast<DWORD>(current.size() * sizeof(wchar_t));
+    if (WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_LOCATION, WINHTTP_HEADER_NAME_BY_INDEX,
+                            location.data(), &location_size, WINHTTP_NO_HEADER_INDEX) &&
+        WinHttpQueryOption(request.get(), WINHTTP_OPTION_URL, current.data(), &current_size)) {
+      location.resize(location_size / sizeof(wchar_t));
+      current.resize(current_size / sizeof(wchar_t));
+      if (!redirect_allowed(platform::to_text(current), platform::to_text(location))) {
+        return Error{Stage::Request, insecure_redirect_message()};
+      }
+    }
+    return Error{Stage::Request, "the server answered with status " + std::to_string(status) +
+                                     " without an address to go on to"};
   }
 
   // An answer that announces a larger body is refused before any of it is read.
@@ -146,15 +162,14 @@ std::variant<Bytes, Error> get(const std::string& address, const Options& option
     if (announced > options.limit) return Error{Stage::Body, over_limit_message(options.limit)};
   }
 
-  // A download of hundreds of megabytes is held whole, so it gets its room at once.
-  Bytes body;
-  body.reserve(static_cast<std::size_t>(announced));
+  // Each piece goes to the receiver as it comes, so nothing of the body is held here.
   std::string chunk(64 * 1024, '\0');
+  std::uint64_t received = 0;
   while (true) {
-    if (!limit_next_step(request.get(), deadline)) return Error{Stage::Body, time_limit_text(options)};
+    if (!limit_next_step(request.get(), deadline)) return Error{Stage::Body, time_limit_message(options)};
     // Asking for one byte more than the limit allows is how a body past the limit shows itself; the
     // reading stops there.
-    const std::uint64_t room = options.limit - body.size();
+    const std::uint64_t room = options.limit - received;
     const auto wanted = static_cast<DWORD>(std::min<std::uint64_t>(chunk.size(), room + 1));
     DWORD got = 0;
     if (!WinHttpReadData(request.get(), chunk.data(), wanted, &got)) {
@@ -162,9 +177,12 @@ std::variant<Bytes, Error> get(const std::string& address, const Options& option
     }
     if (got == 0) break;
     if (got > room) return Error{Stage::Body, over_limit_message(options.limit)};
-    body.insert(body.end(), chunk.begin(), chunk.begin() + got);
+    if (!receive(reinterpret_cast<const std::uint8_t*>(chunk.data()), got)) {
+      return Error{Stage::Stopped, stopped_message()};
+    }
+    received += got;
   }
-  return body;
+  return std::nullopt;
 }
 
 }  // namespace vornacle::update::http

@@ -33,17 +33,71 @@ std::string last_error_text(const char* otherwise) {
   return std::generic_category().message(code);
 }
 
-// Creates or truncates the file. None on success, else the system's text.
-std::optional<std::string> write_whole_file(const fs::path& path, const Bytes& bytes) {
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return last_error_text("the file could not be created");
-  errno = 0;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return last_error_text("the file could not be written");
-  return std::nullopt;
-}
+// The new file, written piece by piece as the download arrives and hashed on the way, so that the
+// download is never held whole in memory. It is created (or truncated) at the first piece, so that a
+// request that fails before any body arrives touches nothing.
+class DownloadFile {
+ public:
+  explicit DownloadFile(fs::path path) : path_(std::move(path)) {}
+
+  // False when the piece could not be written; `write_error` then tells why.
+  bool add(const std::uint8_t* data, std::size_t size) {
+    if (!open()) return false;
+    errno = 0;
+    out_.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out_) {
+      write_error_ = last_error_text("the file could not be written");
+      return false;
+    }
+    digest_.add(data, size);
+    return true;
+  }
+
+  // Closes the complete file (created now when the body was empty). False on failure, with
+  // `write_error` set.
+  bool finish() {
+    if (!open()) return false;
+    errno = 0;
+    out_.close();
+    if (!out_) {
+      write_error_ = last_error_text("the file could not be written");
+      return false;
+    }
+    return true;
+  }
+
+  // Removes what was written: a partial or rejected download leaves nothing behind. A path this
+  // object never opened (say, a folder in the way) is not its to remove.
+  void discard() {
+    if (!opened_) return;
+    out_.close();
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+
+  [[nodiscard]] const std::optional<std::string>& write_error() const { return write_error_; }
+  [[nodiscard]] std::string digest_hex() { return digest_.finish_hex(); }
+
+ private:
+  bool open() {
+    if (opened_) return !write_error_;
+    if (write_error_) return false;
+    errno = 0;
+    out_.open(path_, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+      write_error_ = last_error_text("the file could not be created");
+      return false;
+    }
+    opened_ = true;
+    return true;
+  }
+
+  fs::path path_;
+  std::ofstream out_;
+  Sha256 digest_;
+  bool opened_ = false;
+  std::optional<std::string> write_error_;
+};
 
 }  // namespace
 
@@ -72,18 +126,29 @@ InstallOutcome install_update(const Release& release) {
 InstallOutcome install_update(const Release& release, const std::optional<fs::path>& executable) {
   if (!executable) return cannot_update_itself();
 
-  auto download = fetch(release.url, DOWNLOAD_LIMIT);
-  if (auto* failure = std::get_if<Failure>(&download)) return std::move(failure->text);
-  const Bytes& bytes = std::get<Bytes>(download);
-
-  // Checked in memory before anything touches the disk.
-  if (sha256_hex(bytes) != release.sha256) {
-    return "The downloaded update didn't match its checksum, so it wasn't installed.";
-  }
-
   const fs::path new_file = new_file_for(*executable);
   const fs::path old_file = old_file_for(*executable);
-  if (auto error = write_whole_file(new_file, bytes)) return install_failed(*executable, *error);
+  DownloadFile download(new_file);
+  const std::optional<Failure> failure = fetch_streamed(
+      release.url, DOWNLOAD_LIMIT,
+      [&download](const std::uint8_t* data, std::size_t size) { return download.add(data, size); });
+  // A piece that could not be written stopped the download; the file's error is the one to tell.
+  if (download.write_error()) {
+    download.discard();
+    return install_failed(*executable, *download.write_error());
+  }
+  if (failure) {
+    download.discard();
+    return failure->text;
+  }
+  if (!download.finish()) {
+    download.discard();
+    return install_failed(*executable, *download.write_error());
+  }
+  if (download.digest_hex() != release.sha256) {
+    download.discard();
+    return "The downloaded update didn't match its checksum, so it wasn't installed.";
+  }
 
   // A program file on POSIX needs its execute bits to be started again; Windows has none to copy.
   std::error_code ignored;

@@ -19,9 +19,10 @@ namespace vornacle::update {
 // path, no such file, no right to delete it) is ignored.
 void remove_old_executable();
 
-// Downloads the release (at most 300 MiB), checks its SHA-256, writes it to the new file beside the
-// executable and swaps the two by renaming, leaving the previous version as the old file. Nothing is
-// written when the download or the checksum fails. Blocking: job threads only.
+// Downloads the release (at most 300 MiB) straight into the new file beside the executable, hashing it
+// on the way, checks its SHA-256 and swaps the two by renaming, leaving the previous version as the old
+// file. A download that fails part way or does not match its checksum leaves no new file behind.
+// Blocking: job threads only.
 [[nodiscard]] InstallOutcome install_update(const Release& release);
 
 // The same for a given executable path (none: this copy cannot tell where it runs from).

@@ -17,7 +17,8 @@ inline constexpr std::string_view RUNNING_VERSION = "0.2.0";
 inline constexpr std::string_view SITE_HOST = "vornacle.app";
 inline constexpr std::string_view SITE_ADDRESS = "https://vornacle.app";
 
-// Size limits of the three downloads, read whole into memory.
+// Size limits of the three downloads: the manifest and its signature are read whole into memory, the
+// executable goes to its file as it arrives.
 inline constexpr std::uint64_t MANIFEST_LIMIT = 1'048'576;
 inline constexpr std::uint64_t SIGNATURE_LIMIT = 1'024;
 inline constexpr std::uint64_t DOWNLOAD_LIMIT = 314'572'800;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "auto/data_home.h"
 #include "support/temp_tree.h"
@@ -69,6 +70,74 @@ TEST(WriteFileAtomically, FailsWithoutLeavingATemporaryFile) {
   tree.file("blocker", "x");
   EXPECT_FALSE(write_file_atomically(tree.path("blocker/c.json"), "{}"));
   EXPECT_EQ(slurp(tree.path("blocker")), "x");
+}
+
+// A temporary name for `target` in this platform's form; `tag` is six digits, which both forms take.
+NativeString temporary_for(std::string_view target, std::string_view tag) {
+#ifdef _WIN32
+  return fs::path("." + std::string(target) + "." + std::string(tag) + "-7.tmp").native();
+#else
+  return fs::path("." + std::string(target) + "." + std::string(tag)).native();
+#endif
+}
+
+TEST(TemporaryName, MatchesOnlyThisPlatformsFormForTheTarget) {
+  const NativeString target = fs::path("totals.json").native();
+  struct Case {
+    const char* what;
+    NativeString name;
+    bool temporary;
+  };
+  const std::vector<Case> cases = {
+#ifdef _WIN32
+      {"a write's name", fs::path(".totals.json.4242-0.tmp").native(), true},
+      {"no count", fs::path(".totals.json.4242.tmp").native(), false},
+      {"letters for the process", fs::path(".totals.json.ab-1.tmp").native(), false},
+      {"another ending", fs::path(".totals.json.4242-0.bak").native(), false},
+#else
+      {"a write's name", fs::path(".totals.json.a1B2c3").native(), true},
+      {"five characters", fs::path(".totals.json.a1B2c").native(), false},
+      {"seven characters", fs::path(".totals.json.a1B2c3d").native(), false},
+      {"a dot among them", fs::path(".totals.json.a1.2c3").native(), false},
+#endif
+      {"the target", target, false},
+      {"without the leading dot", fs::path("totals.json.a1B2c3").native(), false},
+      {"another target", fs::path(".history.json.a1B2c3").native(), false},
+      {"a longer target", fs::path(".totals.jsonx.a1B2c3").native(), false},
+      {"empty", NativeString(), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_temporary_name(c.name, target), c.temporary) << c.what;
+}
+
+// Writes killed before their rename leave temporaries behind; the next write of the same file takes
+// away the old ones and nothing else.
+TEST(WriteFileAtomically, RemovesStaleTemporariesOfTheSameFileOnly) {
+  test::TempTree tree;
+  const fs::path folder = tree.folder("Vornacle");
+  const auto make = [&](const NativeString& name, double seconds_ago) {
+    const fs::path file = folder / name;
+    tree.file(file.lexically_relative(tree.root()).string(), "{\"bytes\": 1");
+    test::set_age(file, seconds_ago);
+    return file;
+  };
+  const fs::path stale = make(temporary_for("totals.json", "111111"), 120);
+  const fs::path older = make(temporary_for("totals.json", "222222"), 86'400);
+  const fs::path fresh = make(temporary_for("totals.json", "333333"), 5);
+  const fs::path other_target = make(temporary_for("history.json", "444444"), 120);
+  const fs::path unrelated = make(fs::path("notes.txt").native(), 120);
+  const fs::path backup = make(fs::path(".totals.json.bak").native(), 120);
+  const fs::path folder_like_one = folder / temporary_for("totals.json", "555555");
+  fs::create_directory(folder_like_one);
+  test::set_age(folder_like_one, 120);
+
+  ASSERT_TRUE(write_file_atomically(folder / "totals.json", "{}"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(older));
+  for (const fs::path& kept : {fresh, other_target, unrelated, backup, folder_like_one}) {
+    EXPECT_TRUE(fs::exists(kept)) << kept;
+  }
+  EXPECT_EQ(slurp(folder / "totals.json"), "{}");
+  EXPECT_EQ(entries_in(folder), 6u);
 }
 
 }  // namespace

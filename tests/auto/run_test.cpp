@@ -35,6 +35,14 @@ TEST(CountRun, CountsClearedItemsWithTheirSizesAndFailures) {
   EXPECT_EQ(count_run({}, {}, 99, false), (autoclean::Run{99, false, 0, 0, 0, std::nullopt}));
 }
 
+TEST(ScanFailureNote, NamesTheFirstPartNeverLookedAtAndCountsTheRest) {
+  const std::vector<scanner::ScanFailure> one = {{"/code", "no threads"}};
+  EXPECT_EQ(scan_failure_note(one), "couldn't scan /code: no threads");
+  const std::vector<scanner::ScanFailure> three = {
+      {"", "no threads"}, {"/a", "no threads"}, {"/b", "no threads"}};
+  EXPECT_EQ(scan_failure_note(three), "couldn't scan the shared locations and 2 more: no threads");
+}
+
 constexpr std::uint64_t MODULES_BYTES = 2 * 1024 * 1024;  // the scan lists folders from 1 MiB on
 
 // A JavaScript project whose files were last touched `days_idle` days ago, with a node_modules
@@ -77,6 +85,32 @@ TEST_F(AutoCleanRun, SelectsOnlyWhatTheRulesAllow) {
   EXPECT_EQ(selected[0].path, idle);
   EXPECT_EQ(selected[0].kind, ItemKind::Deps);
   EXPECT_TRUE(fs::exists(idle));  // selecting clears nothing
+}
+
+TEST_F(AutoCleanRun, KeptFoldersStayKeptHoweverTheFoldersAreWritten) {
+  home().tree.link("linked", home().tree.path("work"));
+  struct Case {
+    const char* what;
+    fs::path folder;
+    fs::path kept;
+  };
+  const Case cases[] = {
+      {"folder through a link", home().tree.path("linked"), home().tree.path("work/kept")},
+      {"folder with ..", home().tree.path("work/young/.."), home().tree.path("work/kept")},
+      {"folder twice", home().tree.path("work"), home().tree.path("work/kept")},
+      {"kept through a link", home().tree.path("work"), home().tree.path("linked/kept")},
+      {"kept with . and a trailing separator", home().tree.path("linked/"),
+       home().tree.root() / "work/./kept/"},
+  };
+  for (const Case& c : cases) {
+    Settings with_folder = settings();
+    with_folder.folders = {c.folder, home().tree.path("work")};
+    with_folder.keep = {c.kept};
+    const Selection selection = select(with_folder);
+    ASSERT_EQ(selection.items.size(), 1u) << c.what;
+    EXPECT_EQ(selection.items[0].path, idle) << c.what;
+    EXPECT_TRUE(selection.failures.empty()) << c.what;
+  }
 }
 
 TEST_F(AutoCleanRun, ClearsCountsAndRecordsTheRun) {

@@ -81,8 +81,10 @@ TEST(AutoCleanAllows, FollowsTheKindsAgeFlagsAndKeptPaths) {
       {"above the kept path", kept_a, make_item("C:\\work", ItemKind::Deps, 90), true},
       {"kept with a lower-case drive, / and a trailing separator", kept_lower_drive,
        make_item("C:\\work\\a\\target", ItemKind::Build, 90), false},
+      // Windows tells names apart without regard to letter case; other systems by every letter.
       {"kept with another letter case past the drive", kept_other_case,
-       make_item("C:\\work\\a\\target", ItemKind::Build, 90), true},
+       make_item("C:\\work\\a\\target", ItemKind::Build, 90),
+       std::filesystem::path::preferred_separator != '\\'},
       {"the second of several kept paths, with . and doubled separators", kept_several,
        make_item("C:\\work\\a\\node_modules", ItemKind::Deps, 90), false},
   };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -275,7 +276,12 @@ TEST_F(SaveSettings, KeepsTheStoredFileWhenAPathCannotBeWritten) {
   changed.keep.push_back(path_not_valid_unicode());
   save_settings(changed);
   EXPECT_EQ(home().contents("auto.json"), FILLED_TEXT);
-  EXPECT_EQ(std::distance(fs::directory_iterator(home().folder()), fs::directory_iterator()), 1);
+  // The settings file and the writers' lock file; no temporary file is left.
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(home().folder()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".lock", "auto.json"}));
 
   test::DataHome empty_home;
   save_settings(changed);

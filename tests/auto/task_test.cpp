@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "support/temp_tree.h"
 
 namespace vornacle::autoclean {
@@ -123,6 +125,15 @@ TEST_F(StandIns, RunHiddenPassesArgumentsAndInput) {
   EXPECT_EQ(test::read_text(tree.path("home/input")), "line 1\nline 2\n");
 }
 
+TEST_F(StandIns, RunHiddenStopsACommandAtItsTimeLimit) {
+  // A command that hangs (and a child of it holding the outputs) is stopped, not waited for.
+  const fs::path program = script("hanging", "/bin/sleep 30 &\n/bin/sleep 30\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(run_hidden(HiddenCommand{program, {}, std::nullopt, 1}),
+            "hanging did not finish within 1 seconds and was stopped");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
 TEST_F(StandIns, RunHiddenGivesTheSystemTextForAMissingProgram) {
   const TaskOutcome outcome = run_hidden(HiddenCommand{tree.path("bin/missing"), {}, std::nullopt});
   ASSERT_TRUE(outcome.has_value());
@@ -153,6 +164,31 @@ TEST_F(Schtasks, RegistersFromADefinitionFileThatIsDeletedAfter) {
   EXPECT_EQ(copy, utf16le_with_bom(task_definition("C:\\Apps\\R&D\\vornacle.exe")));
   EXPECT_EQ(copy.substr(0, 2), "\xFF\xFE");
   EXPECT_FALSE(fs::exists(temporary / "vornacle-task.xml"));
+}
+
+TEST(TaskCommandPath, TheExtendedFormIsWrittenPlainly) {
+  const struct {
+    const char* reported;
+    const char* command;
+  } rows[] = {
+      {"\\\\?\\C:\\Apps\\vornacle.exe", "C:\\Apps\\vornacle.exe"},
+      {"\\\\?\\UNC\\server\\share\\vornacle.exe", "\\\\server\\share\\vornacle.exe"},
+      {"\\\\?\\unc\\server\\share\\vornacle.exe", "\\\\server\\share\\vornacle.exe"},
+      {"C:\\Apps\\vornacle.exe", "C:\\Apps\\vornacle.exe"},
+      {"\\\\server\\share\\vornacle.exe", "\\\\server\\share\\vornacle.exe"},
+      {"\\\\.\\C:\\vornacle.exe", "\\\\.\\C:\\vornacle.exe"},  // a device path is no extended one
+  };
+  for (const auto& row : rows) EXPECT_EQ(task_command_path(row.reported), row.command) << row.reported;
+}
+
+TEST_F(Schtasks, TheTaskRunsThePlainPathOfTheRunningProgram) {
+  // The running program's path comes in the extended form; the task's command must not carry it.
+  const fs::path schtasks = stand_in("exit 0\n");
+  const fs::path temporary = tree.folder("temp");
+  EXPECT_EQ(install_task_with_schtasks(schtasks, "\\\\?\\C:\\Apps\\R&D\\vornacle.exe", temporary),
+            std::nullopt);
+  EXPECT_EQ(test::read_text(tree.path("home/copy.xml")),
+            utf16le_with_bom(task_definition("C:\\Apps\\R&D\\vornacle.exe")));
 }
 
 TEST_F(Schtasks, ARefusedRegistrationGivesTheMessageAndLeavesNoFile) {

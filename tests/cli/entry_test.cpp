@@ -84,6 +84,11 @@ TEST(AutoCleanLine, EndsRightAfterFailed) {
   run.bytes = 0;
   run.failed = 2;
   EXPECT_EQ(auto_clean_line(run), "auto-clean: 0 items, 0 B cleared, 2 failed\n");
+  // Only a run whose scan could not look at a folder carries a note.
+  run.note = "couldn't scan /code: Resource temporarily unavailable (os error 11)";
+  EXPECT_EQ(auto_clean_line(run),
+            "auto-clean: 0 items, 0 B cleared, 2 failed (couldn't scan /code: Resource temporarily "
+            "unavailable (os error 11))\n");
 }
 
 TEST(StartFolders, ExistingFoldersAsTypedOthersDropped) {

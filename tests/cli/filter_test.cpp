@@ -45,7 +45,7 @@ Options with(Options options, void (*change)(Options&)) {
 }
 
 TEST(ItemFilter, TestsOfEachVerb) {
-  const std::vector<std::filesystem::path> kept = {"/code/kept"};
+  const scanner::KeptPaths kept({"/code/kept"});
   const Options scan = verb(false);
   const Options clean = verb(true);
   const Options clean_caches = with(clean, [](Options& o) { o.kinds = {ItemKind::Global}; });
@@ -97,7 +97,7 @@ TEST(ItemFilter, KeptItemsLargestFirstStable) {
     items.push_back(one);
   }
   items.push_back(item(ItemKind::Docker, 40, 100));  // dropped by the kinds test
-  const auto kept = kept_items(items, verb(false), {});
+  const auto kept = kept_items(items, verb(false), scanner::KeptPaths());
   std::string order;
   for (const auto& one : kept) order += one.label;
   EXPECT_EQ(order, "1023");

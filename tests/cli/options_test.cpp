@@ -28,9 +28,14 @@ std::string outcome(const Parsed<T>& parsed) {
   }
 }
 
+// 309 nines (beyond the largest double, about 1.8e308) and "0." with 400 zeros and a 1 (below the
+// smallest one).
+const std::string HUGE_NUMBER(309, '9');
+const std::string TINY_NUMBER = "0." + std::string(400, '0') + "1";
+
 TEST(SizeGrammar, ValuesAndErrors) {
   struct Case {
-    const char* value;
+    std::string value;
     std::string expected;
   };
   const Case cases[] = {
@@ -50,6 +55,15 @@ TEST(SizeGrammar, ValuesAndErrors) {
        "1099511627776"},  // a no-break space is white space too
       {"500MB", "524288000"},
       {"99999999999tb", std::to_string(MAX)},  // beyond 64 bits: the largest value
+      // Numbers beyond what a double holds: far too large is the largest value, far too small is 0.
+      {HUGE_NUMBER, std::to_string(MAX)},
+      {HUGE_NUMBER + "kb", std::to_string(MAX)},
+      {"-" + HUGE_NUMBER, "0"},
+      {"000" + HUGE_NUMBER + ".5", std::to_string(MAX)},
+      {TINY_NUMBER, "0"},
+      {TINY_NUMBER + "tb", "0"},
+      {"-" + TINY_NUMBER, "0"},
+      {std::string(400, '0') + "7", "7"},  // leading zeros are no size
       {"mb", "error: bad size mb (try 100mb or 1gb)"},
       {"1 gb", "error: bad size 1 gb (try 100mb or 1gb)"},
       {" 2 XB ", "error: bad size 2 xb (try 100mb or 1gb)"},  // the number part is judged first

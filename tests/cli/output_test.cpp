@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/unicode.h"
 #include "cli/usage.h"
+#include "platform/text.h"
 
 namespace vornacle::cli {
 namespace {
@@ -13,6 +15,17 @@ namespace {
 using scanner::ClearAction;
 using scanner::ItemKind;
 using scanner::ScanItem;
+
+// A path written with "/" as the output shows it: "/" separates on Windows too, where the output
+// shows "\\" alone.
+std::string shown(std::string path) {
+#ifdef _WIN32
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+#endif
+  return path;
+}
 
 ScanItem path_item() {
   ScanItem item;
@@ -43,7 +56,8 @@ ScanItem command_item() {
 
 TEST(ItemJson, KeysInOrderWithTheirValues) {
   const std::string expected = R"({
-  "path": "/home/me/code/app/node_modules",
+  "path": )" + nlohmann::json(shown("/home/me/code/app/node_modules")).dump() +
+                               R"(,
   "label": "node_modules",
   "ecosystem": "Node.js",
   "kind": "deps",
@@ -92,9 +106,10 @@ TEST(PrettyJson, EmptyListAndUnusableBytes) {
 }
 
 TEST(TextRow, ColumnsForPathAndCommandItems) {
-  EXPECT_EQ(text_row(path_item()),
-            "   1.20 GB  Node.js           /home/me/code/app/node_modules  "
-            "[Project idle 42 days; regenerates on next build]\n");
+  EXPECT_EQ(text_row(path_item()), "   1.20 GB  Node.js           " +
+                                       shown("/home/me/code/app/node_modules") +
+                                       "  "
+                                       "[Project idle 42 days; regenerates on next build]\n");
   EXPECT_EQ(text_row(command_item()),
             "     512 B  Docker            docker image prune -a -f  [Images no container uses]\n");
 }
@@ -117,12 +132,64 @@ TEST(ClosingLines, SummariesAndClearReport) {
             "  failed: /x/node_modules: Permission denied\n");
 }
 
-TEST(ProgressLine, ErasesAndCutsTheCurrentTextAtSeventyCharacters) {
-  EXPECT_EQ(progress_line(512, "/code/app"), "\r\x1b[2KScanning\xe2\x80\xa6 512 folders  /code/app");
-  EXPECT_EQ(progress_line(0, ""), "\r\x1b[2KScanning\xe2\x80\xa6 0 folders  ");
+TEST(ProgressText, CutsTheCurrentTextAtSeventyCharacters) {
+  EXPECT_EQ(progress_text(512, "/code/app"), "Scanning\xe2\x80\xa6 512 folders  " + shown("/code/app"));
+  EXPECT_EQ(progress_text(0, ""), "Scanning\xe2\x80\xa6 0 folders  ");
   // 69 letters and then "é" (two bytes) make exactly 70 characters; what follows is cut.
   const std::string seventy = std::string(69, 'a') + "\xc3\xa9";
-  EXPECT_EQ(progress_line(256, seventy + "/rest"), "\r\x1b[2KScanning\xe2\x80\xa6 256 folders  " + seventy);
+  EXPECT_EQ(progress_text(256, seventy + "/rest"), "Scanning\xe2\x80\xa6 256 folders  " + seventy);
+  // A folder name that would clear the terminal is cut first and then written out.
+  EXPECT_EQ(progress_text(1, std::string(68, 'a') + "\x1b[2J\x1b[H"),
+            "Scanning\xe2\x80\xa6 1 folders  " + std::string(68, 'a') + "\\x1b[");
+}
+
+TEST(VisibleText, WritesOutWhatATerminalWouldActOn) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain caf\xc3\xa9 \xe2\x80\xa6", "plain caf\xc3\xa9 \xe2\x80\xa6"},  // printable text as it is
+      {"C:\\Users\\me\\a\\n", "C:\\Users\\me\\a\\n"},  // backslashes stay: Windows paths
+      {"row\n   1.00 GB  Fake", "row\\n   1.00 GB  Fake"},
+      {"a\tb\rc", "a\\tb\\rc"},
+      {std::string("nul\0end", 7), "nul\\x00end"},
+      {"\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},
+      {"\x07\x08\x1f\x7f", "\\x07\\x08\\x1f\\x7f"},
+      {"\xc2\x80\xc2\x9b\xc2\x9f", "\\u0080\\u009b\\u009f"},  // C1 controls, CSI among them
+      {"\xc2\xa0", "\xc2\xa0"},                               // U+00A0 is printable
+      {"abc\xe2\x80\xaetxt.exe", "abc\\u202etxt.exe"},        // right-to-left override
+      {"\xe2\x80\xaa\xe2\x81\xa6\xe2\x81\xa9", "\\u202a\\u2066\\u2069"},
+      {"line\xe2\x80\xa8sep", "line\\u2028sep"},
+      {"bad\xff\xc3", "bad\\xff\\xc3"},  // bytes of no valid sequence
+  };
+  for (const auto& c : cases) EXPECT_EQ(visible_text(c.text), c.shown) << c.text;
+}
+
+TEST(TextRow, NamesWithControlCharactersCannotForgeARow) {
+  ScanItem item = path_item();
+  item.path = "/code/x\n   9.99 GB  Node.js           /fake/node_modules  [fake]\x1b[2J/node_modules";
+  EXPECT_EQ(text_row(item), "   1.20 GB  Node.js           " +
+                                shown("/code/x\\n   9.99 GB  Node.js           /fake/node_modules  "
+                                      "[fake]\\x1b[2J/node_modules") +
+                                "  [Project idle 42 days; regenerates on next build]\n");
+  EXPECT_EQ(failed_line("/x\ny", "first line\x1b]0;title\x07"),
+            "  failed: /x\\ny: first line\\x1b]0;title\\x07\n");
+}
+
+TEST(ShownPath, OneSeparatorThroughout) {
+  ScanItem item = path_item();
+  item.path = platform::path_from_text("C:\\Users\\me/.cargo/registry");
+#ifdef _WIN32
+  const std::string expected = "C:\\Users\\me\\.cargo\\registry";
+#else
+  // "\" is a letter of a name on POSIX, so only Windows has anything to change.
+  const std::string expected = "C:\\Users\\me/.cargo/registry";
+#endif
+  EXPECT_EQ(shown_path(item), expected);
+  EXPECT_EQ(item_json(item)["path"], expected);
+  // A command item's path is a name, not a place.
+  EXPECT_EQ(shown_path(command_item()), "docker://images");
 }
 
 TEST(UsageText, ThirtyOneLinesInTheirColumns) {

@@ -345,15 +345,16 @@ TEST_F(CommandLine, ItemThatCannotBeClearedGivesExitOne) {
   EXPECT_FALSE(fs::exists(home.data_file("totals.json")));
 }
 
-TEST_F(CommandLine, LinkToAFolderIsWalkedAndStaysAsTyped) {
-  // A root given through a link is walked (the link is followed for the root alone) and its items
-  // keep the path as typed.
+TEST_F(CommandLine, LinkToAFolderIsWalkedAsTheFolderItNames) {
+  // A root given through a link passes the folder check and is walked as its target (the link is
+  // followed for the root alone); its items carry the folder's own path, the one the kept paths are
+  // compared with and the clearing starts from.
   home.tree().link("to-app", home.path("code/app"));
   const Finished run = home.run({"scan", home.text("to-app"), "--json"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(paths_of(parse_json(run.out)),
-            (std::vector<std::string>{home.text("to-app/node_modules"), home.text("to-app/dist")}));
+            (std::vector<std::string>{home.text("code/app/node_modules"), home.text("code/app/dist")}));
 }
 
 TEST_F(CommandLine, ProgressOnlyOnATerminalAndNeverWithJson) {

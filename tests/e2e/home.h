@@ -32,6 +32,12 @@ class Home {
 
   [[nodiscard]] Finished run(const std::vector<std::string>& arguments,
                              ErrorStream error_stream = ErrorStream::File) const;
+  // With standard output on a device (such as "/dev/full") instead of a file.
+  [[nodiscard]] Finished run_with_output(const std::vector<std::string>& arguments,
+                                         const std::filesystem::path& output_device) const;
+  // Starts one process per argument list, all at once, and waits for every one; the results are in
+  // the order of the lists.
+  [[nodiscard]] std::vector<Finished> run_together(const std::vector<std::vector<std::string>>& runs) const;
 
  private:
   TempTree tree_;

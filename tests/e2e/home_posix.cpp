@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "e2e/home.h"
 
 namespace vornacle::test {
@@ -33,6 +35,24 @@ void Home::write_data(std::string_view name, std::string_view text) const {
 
 Finished Home::run(const std::vector<std::string>& arguments, ErrorStream error_stream) const {
   return run_binary(arguments, environment_, path("runs"), error_stream);
+}
+
+Finished Home::run_with_output(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& output_device) const {
+  return run_binary(arguments, environment_, path("runs"), ErrorStream::File, output_device);
+}
+
+std::vector<Finished> Home::run_together(const std::vector<std::vector<std::string>>& runs) const {
+  std::vector<Finished> finished(runs.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    // Each process writes its outputs in a folder of its own.
+    threads.emplace_back([&, i] {
+      finished[i] = run_binary(runs[i], environment_, path("runs/" + std::to_string(i)), ErrorStream::File);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  return finished;
 }
 
 void make_project(const TempTree& tree, std::string_view relative, std::string_view project_file,

@@ -35,9 +35,10 @@ std::string drain(int master) {
 
 Finished run_binary(const std::vector<std::string>& arguments,
                     const std::map<std::string, std::string>& environment,
-                    const std::filesystem::path& scratch, ErrorStream error_stream) {
+                    const std::filesystem::path& scratch, ErrorStream error_stream,
+                    const std::filesystem::path& output_device) {
   std::filesystem::create_directories(scratch);
-  const std::string out_path = (scratch / "stdout").string();
+  const std::string out_path = output_device.empty() ? (scratch / "stdout").string() : output_device.string();
   const std::string err_path = (scratch / "stderr").string();
 
   std::vector<std::string> argv_text = {VORNACLE_BINARY};
@@ -65,7 +66,8 @@ Finished run_binary(const std::vector<std::string>& arguments,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int out_flags = output_device.empty() ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY;
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), out_flags, 0644);
   if (error_stream == ErrorStream::Terminal) {
     posix_spawn_file_actions_addopen(&actions, 2, slave_name.c_str(), O_RDWR | O_NOCTTY, 0);
     posix_spawn_file_actions_addclose(&actions, master);
@@ -92,7 +94,7 @@ Finished run_binary(const std::vector<std::string>& arguments,
   } else {
     finished.err = read_text(err_path);
   }
-  finished.out = read_text(out_path);
+  if (output_device.empty()) finished.out = read_text(out_path);
   finished.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return finished;
 }

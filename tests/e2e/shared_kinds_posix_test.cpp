@@ -1,4 +1,5 @@
-// The shared kinds through the real binary: old toolchains, and a scan of every drive.
+// The shared kinds through the real binary: old toolchains. (A scan of every drive is tested on a
+// drive list of temporary folders in the command line's own tests.)
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -34,17 +35,6 @@ TEST(SharedKinds, ToolchainsListOnlyVersionsNeitherDefaultNorNewest) {
   const Finished run = home.run({"scan", home.text("tmp"), "--kind", "toolchains", "--json"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(paths_of(run.out), (std::vector<std::string>{home.text("home/.pyenv/versions/3.9.18")}));
-}
-
-TEST(SharedKinds, NoFolderScansEveryDriveAndTheSharedLocations) {
-  // Without folders the walk covers every drive of the machine, so only the shared item that this
-  // test plants in the profile is certain to be there; the walk must still end and answer.
-  Home home;
-  home.tree().sparse_file("home/.npm/_cacache/content/blob", 3 * MIB);
-  const Finished run = home.run({"scan", "--kind", "caches", "--json"});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  const std::vector<std::string> paths = paths_of(run.out);
-  EXPECT_NE(std::find(paths.begin(), paths.end(), home.text("home/.npm/_cacache")), paths.end()) << run.out;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vornacle::platform {
 namespace {
@@ -76,9 +78,7 @@ TEST(PathComparison, SamePathAndKeptPathTable) {
       {"/a/b/c", "/a/b", false, true},
       {"/a/bc", "/a/b", false, false},    // a sibling whose name begins the same
       {"/a", "/a/b", false, false},       // the kept path is longer
-      {"/A/b", "/a/b", false, false},     // names other than drive letters are exact
       {"C:\\a\\b", "c:/a", false, true},  // both separators, drive letter in either case
-      {"c:\\A", "C:\\a", false, false},
       {"C:\\a", "C:\\a\\", true, true},
       {"D:\\a", "C:\\a", false, false},
       {"C:a", "C:\\a", false, false},  // relative to the drive's folder is another path
@@ -115,7 +115,50 @@ TEST(Utf8, TrimWhiteSpaceInTheUnicodeSense) {
 TEST(Utf8, LowerAsciiAndUtf16) {
   EXPECT_EQ(lower_ascii("AbC-\xc3\x84"), "abc-\xc3\x84");
   EXPECT_EQ(utf16_from_utf8("a\xc3\xa9\xf0\x9f\x98\x80"), (std::u16string{u'a', 0x00E9, 0xD83D, 0xDE00}));
-  EXPECT_EQ(utf16_from_utf8("a\xff" "b"), (std::u16string{u'a', 0xFFFD, u'b'}));
+  EXPECT_EQ(utf16_from_utf8("a\xff"
+                            "b"),
+            (std::u16string{u'a', 0xFFFD, u'b'}));
+}
+
+TEST(PathComparison, HowEachSystemSpellsOnePath) {
+  struct Case {
+    const wchar_t* what;
+    std::filesystem::path path;
+    std::filesystem::path kept;
+    bool same_on_windows;
+    bool under_on_windows;
+  };
+  // On Windows, names that differ only by letter case are the same, the extended-length prefix names
+  // the same file and ".." is resolved by the text, as the system itself does; elsewhere names other
+  // than drive letters are exact and none of that holds.
+  const Case cases[] = {
+      {L"letter case of a name", u8"/A/b", u8"/a/b", true, true},
+      {L"letter case after the drive", u8"c:\\A", u8"C:\\a", true, true},
+      {L"letter case", u8"C:\\code\\CaseProj\\node_modules", u8"c:\\CODE\\caseproj", false, true},
+      {L"letter case outside ASCII", u8"C:\\\u00C4rger", u8"C:\\\u00E4RGER", true, true},
+      {L"extended prefix", u8"\\\\?\\C:\\code\\a", u8"C:\\code\\a", true, true},
+      {L"extended share", u8"\\\\?\\UNC\\server\\share\\x", u8"\\\\server\\share", false, true},
+      {L"a .. component", u8"C:\\code\\b\\..\\a\\x", u8"C:\\code\\a", false, true},
+      {L"a .. above the root", u8"C:\\..\\code", u8"C:\\code", true, true},
+      {L"a sibling stays a sibling", u8"C:\\code\\ab", u8"c:\\CODE\\a", false, false},
+  };
+  constexpr bool windows = std::filesystem::path::preferred_separator == L'\\';
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.what)));
+    EXPECT_EQ(same_path(c.path, c.kept), windows && c.same_on_windows);
+    EXPECT_EQ(is_under(c.path, c.kept), windows && c.under_on_windows);
+  }
+  // On POSIX ".." after a link is not the folder before it, so the text alone never resolves it.
+  EXPECT_EQ(same_path("/a/b/../c", "/a/c"), windows);
+}
+
+TEST(PathComparison, APathSortsRightBeforeWhatLiesInsideIt) {
+  std::vector<std::filesystem::path> paths = {"/a-x", "/b", "/a/b/c", "/", "/a", "/ab", "/a/b"};
+  std::sort(paths.begin(), paths.end(), [](const auto& a, const auto& b) { return compare_paths(a, b) < 0; });
+  EXPECT_EQ(paths, (std::vector<std::filesystem::path>{"/", "/a", "/a/b", "/a/b/c", "/a-x", "/ab", "/b"}));
+  EXPECT_EQ(compare_paths("/a/", "/a//"), 0);
+  EXPECT_EQ(compare_paths("C:\\a", "c:/a"), 0);
+  EXPECT_LT(compare_paths("/a", "a"), 0);  // the root sorts before every name
 }
 
 TEST(PathComparison, AnEmptyKeptPathKeepsNothing) {

@@ -45,6 +45,11 @@ TEST(RunCommand, OutputThenErrorAndTheExitCode) {
     EXPECT_EQ(result->success, c.success);
     EXPECT_EQ(result->output, c.output);
   }
+  // Each stream alone, as the bytes came.
+  const std::optional<CommandResult> raw = shell(cases[3].script);
+  ASSERT_TRUE(raw.has_value());
+  EXPECT_EQ(raw->standard_output, "bad \377 bytes\n");
+  EXPECT_EQ(raw->standard_error, "the message\n");
 }
 
 TEST(RunCommand, ArgumentsArePassedInOrderAsTheyAre) {
@@ -122,6 +127,13 @@ TEST(RunCommand, OutputOfAGrandchildThatOutlivesTheChildIsWaitedFor) {
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(result->success);
   EXPECT_EQ(result->output, "from-child\nfrom-grandchild\nlate-error\n");
+}
+
+TEST(RunCommand, AGrandchildHoldingTheOutputsPastTheLimitIsNotWaitedFor) {
+  // The child ends at once, but what it started keeps both pipes open for far longer than the limit.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(shell("(sleep 30) & echo from-child", 1).has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(FindTool, PathOrderFoldersNamedLikeTheToolAndProfileFolders) {

@@ -29,11 +29,10 @@ std::optional<fs::path> search_path_for(const std::string& name) {
 
 }  // namespace
 
-WalkResult walk(const fs::path& root, std::vector<fs::path> roots) {
-  if (roots.empty()) roots.push_back(root);
+WalkResult walk(const fs::path& root, const std::vector<fs::path>& inner_roots) {
   SharedScanState state;
   CancelFlag cancel(false);
-  walk_root(root, roots, state, cancel);
+  walk_root(root, inner_roots, state, cancel);
   return {std::move(state.state.items), state.state.folders, state.state.current};
 }
 

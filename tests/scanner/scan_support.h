@@ -18,8 +18,9 @@ struct WalkResult {
   std::string current;
 };
 
-// Walks `root` (one of `roots`, which defaults to `root` alone) to its end on this thread.
-WalkResult walk(const std::filesystem::path& root, std::vector<std::filesystem::path> roots = {});
+// Walks `root` to its end on this thread, leaving out the folders of `inner_roots`.
+WalkResult walk(const std::filesystem::path& root,
+                const std::vector<std::filesystem::path>& inner_roots = {});
 
 // The item found at `path`; none when missing.
 const ScanItem* find_item(const std::vector<ScanItem>& items, const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -22,10 +23,11 @@ ScanItem item_of(std::uint64_t bytes, std::string label) {
   return item;
 }
 
-// Polls like a consumer until the scan is done; fails the test after 20 seconds.
+// Polls like a consumer until the scan is done; fails the test after 60 seconds (a safety net against
+// a hang, not a measure of speed).
 std::vector<ScanItem> poll_until_done(const ScanHandle& handle) {
   std::vector<ScanItem> items;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
     ScanProgress progress = take_progress(*handle.state);
     for (auto& item : progress.items) items.push_back(std::move(item));
@@ -87,6 +89,130 @@ TEST(StartScan, CancelledScanStillEndsDone) {
   const ScanHandle handle = start_scan({tree.path("deep"), tree.path("deep/0")}, false);
   handle.cancel->store(true);
   poll_until_done(handle);
+}
+
+std::vector<fs::path> paths_of(const std::vector<ScanItem>& items) {
+  std::vector<fs::path> paths;
+  for (const auto& item : items) paths.push_back(item.path);
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST(StartScan, TheSameFolderGivenManyWaysIsWalkedOnce) {
+  IsolatedEnvironment environment;
+  TempTree tree;
+  tree.file("d/app/package.json", "{}");
+  tree.sparse_file("d/app/node_modules/big.bin", 2 << 20);
+  tree.folder("x");
+  std::vector<fs::path> roots = {tree.path("d"), tree.root() / "d" / "", tree.root() / "d" / ".",
+                                 tree.root() / "x" / ".." / "d"};
+#ifndef _WIN32
+  roots.push_back(tree.link("linked", tree.path("d")));
+#endif
+  const ScanHandle handle = start_scan(roots, false);
+  const std::vector<ScanItem> items = poll_until_done(handle);
+  EXPECT_EQ(paths_of(items), (std::vector<fs::path>{tree.path("d/app/node_modules")}));
+}
+
+TEST(StartScan, ARootInsideAnotherIsWalkedOnce) {
+  IsolatedEnvironment environment;
+  TempTree tree;
+  tree.sparse_file("outer/a/__pycache__/x.pyc", 2 << 20);
+  tree.sparse_file("outer/inner/b/__pycache__/y.pyc", 2 << 20);
+  // The inner root is hidden, which the outer walk would skip: as a root of its own it is walked.
+  tree.sparse_file("outer/.inner/c/__pycache__/z.pyc", 2 << 20);
+  const ScanHandle handle = start_scan(
+      {tree.path("outer/inner"), tree.path("outer"), tree.path("outer/.inner"), tree.path("outer/inner/")},
+      false);
+  const std::vector<ScanItem> items = poll_until_done(handle);
+  EXPECT_EQ(paths_of(items),
+            (std::vector<fs::path>{tree.path("outer/.inner/c/__pycache__"), tree.path("outer/a/__pycache__"),
+                                   tree.path("outer/inner/b/__pycache__")}));
+}
+
+TEST(StartScan, ARootGivenAsALinkIsWalkedAsItsFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the test tree makes POSIX links";
+#else
+  IsolatedEnvironment environment;
+  TempTree tree;
+  tree.file("real/app/package.json", "{}");
+  tree.sparse_file("real/app/node_modules/a.bin", 2 << 20);
+  const ScanHandle handle = start_scan({tree.link("linked", tree.path("real"))}, false);
+  // Items carry the canonical path, the one the kept paths are compared with.
+  EXPECT_EQ(paths_of(poll_until_done(handle)), (std::vector<fs::path>{tree.path("real/app/node_modules")}));
+#endif
+}
+
+TEST(StartScan, ThousandsOfRootsGiveEveryItemOnce) {
+  IsolatedEnvironment environment;
+  TempTree tree;
+  constexpr int ROOTS = 4'000;
+  std::vector<fs::path> roots;
+  std::vector<fs::path> expected;
+  // Every item's file is a hard link to one sparse file: thousands of large files of their own would
+  // cost the disk far more to remove than the scan takes.
+  const fs::path blob = tree.sparse_file("blob.pyc", 1 << 20);
+  for (int i = 0; i < ROOTS; ++i) {
+    const std::string root = "many/" + std::to_string(i);
+    fs::create_hard_link(blob, tree.folder(root + "/__pycache__") / "x.pyc");
+    roots.push_back(tree.path(root));
+    expected.push_back(tree.path(root + "/__pycache__"));
+  }
+  // Every tenth root a second time, spelled with a trailing separator.
+  for (int i = 0; i < ROOTS; i += 10) roots.push_back(tree.root() / "many" / std::to_string(i) / "");
+  std::sort(expected.begin(), expected.end());
+
+  const ScanHandle handle = start_scan(roots, false);
+  EXPECT_EQ(paths_of(poll_until_done(handle)), expected);
+}
+
+TEST(StartScan, AThreadThatCannotStartLeavesItsRootsToTheOthers) {
+  IsolatedEnvironment environment;
+  TempTree tree;
+  std::vector<fs::path> roots;
+  for (int i = 0; i < 5; ++i) {
+    tree.sparse_file("r" + std::to_string(i) + "/__pycache__/x.pyc", 1 << 20);
+    roots.push_back(tree.path("r" + std::to_string(i)));
+  }
+  int attempts = 0;
+  const ThreadStarter first_fails = [&](std::function<void()> body) -> std::optional<std::string> {
+    if (attempts++ == 0) return "no threads left";
+    std::thread(std::move(body)).detach();
+    return std::nullopt;
+  };
+  const ScanHandle handle = start_scan(roots, true, first_fails);
+  EXPECT_EQ(attempts, static_cast<int>(std::min<std::size_t>(6, worker_limit())));
+  std::vector<ScanItem> items;
+  for (auto& item : poll_until_done(handle)) {
+    if (item.kind == ItemKind::Cache) items.push_back(std::move(item));
+  }
+  EXPECT_EQ(items.size(), 5u);
+  EXPECT_TRUE(take_progress(*handle.state).failures.empty());
+}
+
+TEST(StartScan, WhenNoThreadStartsEveryPartIsReportedAndTheScanEnds) {
+  TempTree tree;
+  tree.folder("a");
+  tree.folder("b");
+  const ThreadStarter never = [](std::function<void()>) -> std::optional<std::string> {
+    return "Resource temporarily unavailable (os error 11)";
+  };
+  const ScanHandle handle = start_scan({tree.path("a"), tree.path("b"), tree.path("a/")}, true, never);
+  const ScanProgress progress = take_progress(*handle.state);
+  EXPECT_TRUE(progress.done);
+  EXPECT_TRUE(progress.items.empty());
+  EXPECT_EQ(handle.state->state.remaining, 0u);
+  ASSERT_EQ(progress.failures.size(), 3u);
+  // The shared locations (no root) first, then each root once.
+  EXPECT_TRUE(progress.failures[0].root.empty());
+  EXPECT_EQ(progress.failures[1].root, tree.path("a"));
+  EXPECT_EQ(progress.failures[2].root, tree.path("b"));
+  for (const auto& failure : progress.failures) {
+    EXPECT_EQ(failure.reason, "Resource temporarily unavailable (os error 11)");
+  }
+  // Taken once, like the items.
+  EXPECT_TRUE(take_progress(*handle.state).failures.empty());
 }
 
 TEST(FinishWorker, LastWorkerSetsDoneAndEmptiesCurrent) {

@@ -85,36 +85,24 @@ TEST_F(Walk, LinksAreNeitherRecognisedEnteredNorCounted) {
   EXPECT_EQ(result.items[0].files, 1u);
 }
 
-TEST_F(Walk, ARootThatIsALinkIsWalkedAsItsFolder) {
-  tree.file("real/app/package.json", "{}");
-  tree.sparse_file("real/app/node_modules/a.bin", 2 * MIB);
-  tree.link("linked", tree.path("real"));
-  const auto result = walk(tree.path("linked"));
-  ASSERT_EQ(result.items.size(), 1u);
-  EXPECT_TRUE(platform::same_path(result.items[0].path, tree.path("linked/app/node_modules")));
-}
-
 TEST_F(Walk, LeavesAnInnerRootToItsOwnWorker) {
   tree.sparse_file("outer/a/__pycache__/x.pyc", 2 * MIB);
   tree.sparse_file("outer/inner/b/__pycache__/y.pyc", 2 * MIB);
-  // The inner root spelled another way still names the same folder.
-  const fs::path inner = tree.root().string() + "/outer//inner/";
-  const std::vector<fs::path> roots = {tree.path("outer"), inner};
-
-  const auto outer_walk = walk(tree.path("outer"), roots);
+  const auto outer_walk = walk(tree.path("outer"), {tree.path("outer/inner")});
   ASSERT_EQ(outer_walk.items.size(), 1u);
   EXPECT_EQ(outer_walk.items[0].path, tree.path("outer/a/__pycache__"));
 
-  const auto inner_walk = walk(inner, roots);
+  const auto inner_walk = walk(tree.path("outer/inner"));
   ASSERT_EQ(inner_walk.items.size(), 1u);
   EXPECT_EQ(inner_walk.items[0].label, "__pycache__");
 }
 
-TEST_F(Walk, ASiblingWithTheSameNameAsARootIsWalked) {
+TEST_F(Walk, ASiblingWithTheSameNameAsAnInnerRootIsWalked) {
   tree.sparse_file("a/inner/__pycache__/x.pyc", 2 * MIB);
-  tree.sparse_file("b/inner/__pycache__/y.pyc", 2 * MIB);
-  const auto result = walk(tree.path("a"), {tree.path("a"), tree.path("b/inner")});
-  EXPECT_EQ(result.items.size(), 1u);
+  tree.sparse_file("a/b/inner/__pycache__/y.pyc", 2 * MIB);
+  const auto result = walk(tree.path("a"), {tree.path("a/inner")});
+  ASSERT_EQ(result.items.size(), 1u);
+  EXPECT_EQ(result.items[0].path, tree.path("a/b/inner/__pycache__"));
 }
 
 TEST_F(Walk, ReportsProgressEvery256Folders) {
@@ -243,7 +231,7 @@ TEST_F(Walk, CancelledBeforeTheStartFindsNothing) {
   tree.sparse_file("p/node_modules/a.bin", 2 * MIB);
   SharedScanState state;
   CancelFlag cancel(true);
-  walk_root(tree.root(), {tree.root()}, state, cancel);
+  walk_root(tree.root(), {}, state, cancel);
   EXPECT_TRUE(state.state.items.empty());
 }
 

@@ -53,6 +53,19 @@ class ScopedEnv {
   std::string old_;
 };
 
+// Makes `folder` the process's current folder for the life of the object and restores the old one
+// after (for tests of relative paths such as ".").
+class ScopedCurrentFolder {
+ public:
+  explicit ScopedCurrentFolder(const std::filesystem::path& folder);
+  ~ScopedCurrentFolder();
+  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
+  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path old_;
+};
+
 // True when running as root, where permission tricks do not stop anything.
 [[nodiscard]] bool running_as_root();
 

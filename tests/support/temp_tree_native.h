@@ -18,7 +18,8 @@ namespace vornacle::test::native {
 void remove_tree(const std::filesystem::path& root);
 // Grows a file to `size` bytes without giving it space on disk.
 void make_sparse(const std::filesystem::path& file, std::uint64_t size);
-// A symbolic link at `at` to `target` (taken as it is); fails the test when it cannot be made.
+// A symbolic link at `at` to `target` (taken as it is); fails the test when it cannot be made, and
+// skips it, saying why, where the system reports a link made that is not there (Wine).
 void make_link(const std::filesystem::path& target, const std::filesystem::path& at);
 
 [[nodiscard]] std::optional<std::string> get_env(const std::string& name);

@@ -112,8 +112,14 @@ void make_link(const fs::path& target, const fs::path& at) {
     ADD_FAILURE() << "could not make the link " << at.string() << " (error " << GetLastError() << ")";
   } else if (GetFileAttributesW(at.c_str()) == INVALID_FILE_ATTRIBUTES) {
     // GetFileAttributesW describes the link itself, so even a dangling link is found. Wine reports
-    // success and makes nothing.
-    ADD_FAILURE() << "the system reported the link " << at.string() << " made, but it is not there";
+    // success and makes nothing: the case cannot be tried here, so it is skipped, saying why. A skip
+    // in a helper does not end the test, so the exception that Google Test takes for "already
+    // reported" ends it here.
+    const std::string reason = "this system reported the link " + at.string() +
+                               " made, but made nothing (Wine makes no symbolic links)";
+    [&reason] { GTEST_SKIP() << reason; }();
+    throw ::testing::AssertionException(
+        ::testing::TestPartResult(::testing::TestPartResult::kSkip, __FILE__, __LINE__, reason.c_str()));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "update/crypto.h"
 #include "update/fetch.h"
+#include "update/http_client.h"
 #include "update/signing_key.h"
 #include "update/test_server.h"
 
@@ -114,6 +115,60 @@ TEST_F(Fetch, TheTimeLimitEndsTheRequestOrTheBody) {
   EXPECT_TRUE(starts_with(waiting, "Couldn't check for updates (")) << waiting;
   const std::string reading = failure_text(fetch(server.url("/slow-body"), 1024, std::chrono::seconds(1)));
   EXPECT_TRUE(starts_with(reading, "The download failed (")) << reading;
+}
+
+TEST_F(Fetch, AStreamedBodyArrivesInPiecesWithinTheLimit) {
+  TestServer::Reply unannounced;
+  unannounced.kind = TestServer::Reply::Kind::Unannounced;
+  unannounced.body = std::string(3u << 20, 'b');
+  server.set("/file", unannounced);
+  std::uint64_t received = 0;
+  int pieces = 0;
+  const auto count = [&](const std::uint8_t*, std::size_t size) {
+    received += size;
+    ++pieces;
+    return true;
+  };
+  EXPECT_EQ(fetch_streamed(server.url("/file"), 3u << 20, count), std::nullopt);
+  EXPECT_EQ(received, 3u << 20);
+  EXPECT_GT(pieces, 1);
+
+  // One byte over the limit fails, and the receiver never gets more than the limit.
+  received = 0;
+  const auto over = fetch_streamed(server.url("/file"), (3u << 20) - 1, count);
+  ASSERT_TRUE(over.has_value());
+  EXPECT_EQ(over->text, "The download failed (the response is larger than 3145727 bytes).");
+  EXPECT_LE(received, (3u << 20) - 1);
+}
+
+TEST_F(Fetch, AReceiverThatStopsEndsTheDownload) {
+  TestServer::Reply endless;
+  endless.kind = TestServer::Reply::Kind::Endless;
+  server.set("/endless", endless);
+  const auto stopped = fetch_streamed(server.url("/endless"), 1ull << 40,
+                                      [](const std::uint8_t*, std::size_t) { return false; });
+  ASSERT_TRUE(stopped.has_value());
+  EXPECT_TRUE(starts_with(stopped->text, "The download failed (")) << stopped->text;
+  EXPECT_LT(server.endless_bytes_sent(), 64ull * 1024 * 1024);
+}
+
+TEST(RedirectPolicy, NeverFromHttpsToPlainHttp) {
+  const struct {
+    const char* from;
+    const char* to;
+    bool allowed;
+  } rows[] = {
+      {"https://vornacle.app/latest.json", "http://mirror.example/latest.json", false},
+      {"HTTPS://vornacle.app/a", "Http://mirror.example/a", false},
+      {"https://vornacle.app/a", "https://mirror.example/a", true},
+      {"https://vornacle.app/a", "/elsewhere/a", true},      // relative: stays on https
+      {"https://vornacle.app/a", "next?at=http://x", true},  // the colon belongs to the query
+      {"http://127.0.0.1/a", "https://vornacle.app/a", true},
+      {"http://127.0.0.1/a", "http://127.0.0.1/b", true},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(http::redirect_allowed(row.from, row.to), row.allowed) << row.from << " -> " << row.to;
+  }
 }
 
 TEST(FetchWithoutServer, NoConnectionIsAFailedRequest) {

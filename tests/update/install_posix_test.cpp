@@ -78,12 +78,27 @@ TEST_F(Install, AChecksumMismatchWritesNothing) {
 }
 
 TEST_F(Install, AFailedDownloadWritesNothing) {
-  Release missing = release;
-  missing.url = server.url("/downloads/missing.exe");
-  const auto request = install_update(missing, exe);
-  ASSERT_TRUE(request.has_value());
-  EXPECT_TRUE(request->starts_with("Couldn't check for updates (")) << *request;
-  expect_untouched();
+  // A request that fails, and an answer that promises more than it sends before the connection
+  // closes: the part already written to the new file must go again.
+  test::TestServer::Reply cut;
+  cut.body = std::string(64 * 1024, 'n');
+  cut.headers.push_back("Content-Length: 1000000");
+  server.set("/downloads/cut.exe", cut);
+  const struct {
+    const char* path;
+    std::string_view failure;
+  } rows[] = {
+      {"/downloads/missing.exe", "Couldn't check for updates ("},
+      {"/downloads/cut.exe", "The download failed ("},
+  };
+  for (const auto& row : rows) {
+    Release failing = release;
+    failing.url = server.url(row.path);
+    const auto outcome = install_update(failing, exe);
+    ASSERT_TRUE(outcome.has_value()) << row.path;
+    EXPECT_TRUE(outcome->starts_with(row.failure)) << *outcome;
+    expect_untouched();
+  }
 
   // Larger than 300 MiB, announced: refused before the body is read.
   test::TestServer::Reply huge;
@@ -95,6 +110,24 @@ TEST_F(Install, AFailedDownloadWritesNothing) {
   EXPECT_EQ(install_update(too_large, exe),
             "The download failed (the response is larger than 314572800 bytes).");
   expect_untouched();
+}
+
+TEST_F(Install, ABodyWithoutALengthGoesToTheFileAsItArrives) {
+  // 24 MiB that no announced length lets the client size up front; every byte must reach the file.
+  std::string program(24u << 20, '\0');
+  for (std::size_t at = 0; at < program.size(); ++at) program[at] = static_cast<char>((at * 7919) >> 3);
+  test::TestServer::Reply unannounced;
+  unannounced.kind = test::TestServer::Reply::Kind::Unannounced;
+  unannounced.body = program;
+  server.set("/downloads/large.exe", unannounced);
+  Release large = release;
+  large.url = server.url("/downloads/large.exe");
+  large.sha256 = sha256_hex(test::bytes_of(program));
+
+  EXPECT_EQ(install_update(large, exe), std::nullopt);
+  EXPECT_EQ(fs::file_size(exe), program.size());
+  EXPECT_EQ(sha256_hex(test::bytes_of(test::read_text(exe))), large.sha256);
+  EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.new")));
 }
 
 TEST_F(Install, WithoutAnExecutablePathThisCopyCannotUpdateItself) {

@@ -35,6 +35,7 @@ class TestServer {
   struct Reply {
     enum class Kind {
       Whole,               // status, headers and the body, then the connection closes
+      Unannounced,         // the same without a Content-Length: the closing connection ends the body
       Endless,             // status and headers, then body bytes until the client stops reading
       StallBeforeHeaders,  // accepts the request and never answers
       StallAfterHeaders,   // sends status and headers announcing a body, then nothing

@@ -169,6 +169,7 @@ void TestServer::answer(int connection) {
 
   switch (reply.kind) {
     case Reply::Kind::Whole:
+    case Reply::Kind::Unannounced:
       send_all(connection, response + reply.body, stopping_);
       // Wait for the client to hang up, so that it never sees a reset instead of the body's end.
       shutdown(connection, SHUT_WR);

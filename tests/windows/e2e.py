@@ -7,6 +7,7 @@ C:\\users\\<user>, the settings live in its AppData\\Roaming\\Vornacle, and Wine
 it is given into $XDG_DATA_HOME/Trash/files.
 """
 import argparse
+import concurrent.futures
 import getpass
 import json
 import os
@@ -130,8 +131,9 @@ class WineCase(unittest.TestCase):
         path = os.path.join(self.code_dir, relative) if relative else self.code_dir
         return windows_path(path)
 
-    def run_vornacle(self, *arguments):
+    def run_vornacle(self, *arguments, overrides=None):
         environment = dict(os.environ)
+        environment.update(overrides or {})
         environment["WINEPATH"] = self.wine_path
         environment["VORNACLE_DOCKER_LOG"] = windows_path(os.path.join(self.stand_ins, "docker.log"))
         completed = subprocess.run([ARGS.wine_run, ARGS.exe, *arguments], env=environment,
@@ -291,6 +293,23 @@ class CleanTests(WineCase):
         self.assertEqual(totals["bytes"], 5 * MIB)
         self.assertEqual(totals["items"], 2)
 
+    def test_clean_yes_without_a_recycle_bin_fails_and_deletes_nothing(self):
+        # Without the desktop's data folder Wine has no Trash. The shell would then delete what it was
+        # asked to recycle, and report success; the items must stay and fail with the reason.
+        self.standard_projects()
+        missing = os.path.join(os.path.dirname(os.environ["XDG_DATA_HOME"]), "no-data-folder")
+        run = self.run_vornacle("clean", self.code(), "--yes", "--json", overrides={"XDG_DATA_HOME": missing})
+        self.assertEqual(run.exit_code, 1, run)
+        items = run.json()
+        self.assertEqual([item["cleared"] for item in items], [False, False], run)
+        for item in items:
+            self.assertEqual(item["error"], "The Recycle Bin operation failed: this item can't go to the "
+                             "Recycle Bin (its drive has none, or it is too large for it), so it was left in "
+                             "place; use permanent delete")
+        self.assertTrue(os.path.isfile(os.path.join(self.code_dir, "app", "node_modules", "payload.bin")))
+        self.assertTrue(os.path.isfile(os.path.join(self.code_dir, "crate", "target", "payload.bin")))
+        self.assertFalse(os.path.exists(missing))
+
     def test_clean_yes_permanent_removes_read_only_files(self):
         project = make_project(self.code_dir, "app", "package.json", "node_modules", 2 * MIB, 40.5)
         modules = os.path.join(project, "node_modules")
@@ -333,6 +352,25 @@ class CleanTests(WineCase):
         self.assertEqual(self.data("totals.json")["bytes"], 3 * MIB)
 
 
+    def test_a_kept_project_stays_whatever_the_folder_s_spelling(self):
+        make_project(self.code_dir, "CaseProj", "package.json", "node_modules", 2 * MIB, 40.5)
+        make_project(self.code_dir, "other", "package.json", "node_modules", 3 * MIB, 40.5)
+        self.write_settings({"keep": [self.code("CaseProj")]})
+        spellings = (self.code().lower(), self.code().upper(), "\\\\?\\" + self.code(),
+                     self.code("CaseProj\\.."), self.code().replace("\\", "/"))
+        for folder in spellings:
+            run = self.run_vornacle("clean", folder, "--json")
+            self.assertEqual(run.exit_code, 0, run)
+            # Items carry the folder's canonical path: the disk's letter case, no prefix.
+            self.assertEqual([item["path"] for item in run.json()], [self.code("other\\node_modules")],
+                             folder)
+        run = self.run_vornacle("clean", self.code().upper(), self.code(), "--yes", "--permanent", "--json")
+        self.assertEqual(run.exit_code, 0, run)
+        self.assertEqual([item["path"] for item in run.json()], [self.code("other\\node_modules")])
+        self.assertTrue(os.path.isdir(os.path.join(self.code_dir, "CaseProj", "node_modules")))
+        self.assertFalse(os.path.exists(os.path.join(self.code_dir, "other", "node_modules")))
+
+
 class SharedItemTests(WineCase):
     def test_kind_caches_finds_the_profiles_caches(self):
         sized_file(os.path.join(self.local_dir, "npm-cache", "_cacache", "blob"), 2 * MIB)
@@ -342,8 +380,8 @@ class SharedItemTests(WineCase):
         self.assertEqual(run.exit_code, 0, run)
         by_path = {item["path"]: item for item in run.json()}
         npm = windows_path(os.path.join(self.local_dir, "npm-cache"))
-        # The table's relative paths are joined as written, "/" and all.
-        cargo = windows_path(self.profile) + "\\.cargo/registry"
+        # The table's relative paths are joined with "/", but the paths are shown with "\\" alone.
+        cargo = windows_path(self.profile) + "\\.cargo\\registry"
         self.assertIn(npm, by_path, run)
         self.assertIn(cargo, by_path, run)
         self.assertEqual(by_path[npm]["kind"], "global")
@@ -422,6 +460,53 @@ class AutoCleanTests(WineCase):
         forced = self.run_vornacle("--auto-clean", "--force")
         self.assertEqual(forced.out, "auto-clean: 0 items, 0 B cleared, 0 failed\n")
         self.assertEqual(len(self.data("history.json")), 2)
+
+
+class DataFileTests(WineCase):
+    def test_cleans_at_once_count_every_cleared_item(self):
+        # Four processes adding to totals.json at once: the file lock keeps every addition.
+        trees = [f"t{number}" for number in range(4)]
+        for tree in trees:
+            for project in range(3):
+                make_project(self.code_dir, f"{tree}/p{project}", "package.json", "node_modules", 2 * MIB, 40.5)
+        # A temporary file that a killed write left two minutes ago goes; one of another name stays.
+        os.makedirs(self.data_dir, exist_ok=True)
+        left_over = os.path.join(self.data_dir, ".totals.json.1234-0.tmp")
+        unrelated = os.path.join(self.data_dir, "notes.txt")
+        for path in (left_over, unrelated):
+            with open(path, "w") as out:
+                out.write("{")
+            set_age(path, 120 / 86400)
+        with concurrent.futures.ThreadPoolExecutor(len(trees)) as pool:
+            runs = list(pool.map(lambda tree: self.run_vornacle("clean", self.code(tree), "--yes", "--permanent"),
+                                 trees))
+        for run in runs:
+            self.assertEqual(run.exit_code, 0, run)
+            self.assertTrue(run.out.startswith("Cleared 3 items, 6.00 MB."), run)
+        totals = self.data("totals.json")
+        self.assertEqual((totals["items"], totals["bytes"]), (12, 12 * 2 * MIB))
+        self.assertFalse(os.path.exists(left_over))
+        self.assertTrue(os.path.exists(unrelated))
+
+
+class RunnerTests(unittest.TestCase):
+    """What the Windows programs see of this machine: a clean environment and no drive for the Unix
+    tree."""
+
+    def run_cmd(self, command, environment=None):
+        completed = subprocess.run([ARGS.wine_run, "cmd", "/c", command], env=environment,
+                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        return completed.stdout.decode("utf-8", "replace")
+
+    def test_the_machines_own_tool_variables_stay_outside(self):
+        environment = dict(os.environ, PYENV_ROOT="/opt/pyenv", NVM_DIR="/opt/nvm", RUSTUP_HOME="/opt/rustup",
+                           VORNACLE_PROBE="kept")
+        names = {line.split("=", 1)[0].upper() for line in self.run_cmd("set", environment).splitlines()}
+        self.assertTrue({"PYENV_ROOT", "NVM_DIR", "RUSTUP_HOME"}.isdisjoint(names), names)
+        self.assertIn("VORNACLE_PROBE", names)
+
+    def test_no_drive_holds_the_unix_tree(self):
+        self.assertEqual(self.run_cmd("if exist Z:\\ (echo present) else (echo absent)").strip(), "absent")
 
 
 def main():

@@ -1,18 +1,17 @@
 #!/usr/bin/env python3
 """Runs one Windows unit-test program once under Wine and judges its cases.
 
-Wine 8 makes no symbolic links (CreateSymbolicLinkW reports success and makes nothing), so every case
-whose tree holds a link fails inside TempTree::link with its own message. Such a case counts as left
-out for that reason and is listed by name; any other failure is a failure.
+Every case that passed, failed or was skipped is counted; a skipped case is listed by name with the
+reason it gave (GTEST_SKIP), so that nothing Wine cannot do goes unseen. Wine 8 makes no symbolic
+links (CreateSymbolicLinkW reports success and makes nothing), so every case whose tree holds a link
+skips inside TempTree::link and says so.
 """
 import argparse
-import json
 import os
 import subprocess
 import sys
 import tempfile
-
-NO_LINK_MARKER = "made, but it is not there"
+import xml.etree.ElementTree as ElementTree
 
 
 def main():
@@ -23,11 +22,12 @@ def main():
     args = parser.parse_args()
     name = os.path.splitext(os.path.basename(args.program))[0]
 
-    with tempfile.TemporaryDirectory() as folder:
-        report = os.path.join(folder, "report.json")
-        # The program is a Windows one: it reaches the Unix path through Wine's drive Z:, which is "/".
-        windows_report = "Z:" + report.replace("/", "\\")
-        command = [args.wine_run, args.program, "--gtest_brief=1", "--gtest_output=json:" + windows_report]
+    # The prefix has no drive for the Unix tree: the report is written on its drive C:.
+    drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
+    with tempfile.TemporaryDirectory(dir=drive_c) as folder:
+        report = os.path.join(folder, "report.xml")
+        windows_report = "C:\\" + os.path.relpath(report, drive_c).replace("/", "\\")
+        command = [args.wine_run, args.program, "--gtest_brief=1", "--gtest_output=xml:" + windows_report]
         if args.exclude:
             command.append("--gtest_filter=-" + args.exclude)
         completed = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
@@ -36,31 +36,31 @@ def main():
             print(output)
             print(f"{name}: no report (exit {completed.returncode})")
             return 1
-        with open(report, encoding="utf-8") as source:
-            results = json.load(source)
+        results = ElementTree.parse(report).getroot()
 
-    passed, skipped, failed, no_links = 0, 0, [], []
-    for suite in results.get("testsuites", []):
-        for case in suite.get("testsuite", []):
-            full = f"{suite['name']}.{case['name']}"
-            failures = [f.get("failure", "") for f in case.get("failures", [])]
-            if failures:
-                (no_links if any(NO_LINK_MARKER in f for f in failures) else failed).append((full, failures))
-            elif case.get("result") == "SKIPPED":
-                skipped += 1
-            else:
-                passed += 1
+    passed, skipped, failed = 0, [], []
+    for case in results.iter("testcase"):
+        full = f"{case.get('classname')}.{case.get('name')}"
+        failures = [f.text or f.get("message", "") for f in case.findall("failure")]
+        skips = [s.text or s.get("message", "") for s in case.findall("skipped")]
+        if failures:
+            failed.append((full, failures))
+        elif skips or case.get("result") == "skipped":
+            skipped.append((full, skips))
+        else:
+            passed += 1
     for full, failures in failed:
         print(f"FAILED {full}")
         for failure in failures:
-            print("  " + failure.replace("\n", "\n  "))
-    for full, _ in no_links:
-        print(f"left out {full}: Wine makes no symbolic links")
-    if completed.returncode != 0 and not failed and not no_links:
+            print("  " + failure.strip().replace("\n", "\n  "))
+    for full, reasons in skipped:
+        # A reason is "file:line\nmessage"; the message is what says why.
+        reason = "; ".join(r.strip().split("\n", 1)[-1] for r in reasons if r.strip()) or "no reason given"
+        print(f"skipped {full}: {reason}")
+    if completed.returncode != 0 and not failed:
         print(output)
         failed.append(("(program)", [f"exit {completed.returncode}"]))
-    print(f"{name}: {passed} passed, {len(failed)} failed, {skipped} skipped, "
-          f"{len(no_links)} left out (Wine makes no symbolic links)")
+    print(f"{name}: {passed} passed, {len(failed)} failed, {len(skipped)} skipped")
     return 1 if failed else 0
 
 

@@ -1,5 +1,5 @@
 // The daily task through the system's own schtasks: registered from its XML definition, found by the
-// query, removed again. Wine's schtasks cannot do this (see below), so the case runs on Windows only.
+// query, removed again; always the schtasks of the system folder, never one that PATH finds first.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include "auto/task.h"
 #include "platform/known_folders.h"
 #include "support/temp_tree.h"
+#include "support/temp_tree_native.h"
 
 namespace vornacle::test {
 namespace {
@@ -25,11 +26,37 @@ bool running_under_wine() {
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
-TEST(ScheduledTask, RegisterQueryAndRemoveSkippedUnderWine) {
-  if (running_under_wine()) {
-    GTEST_SKIP() << "Wine's schtasks has no /Query, and the console host it starts for a windowless "
-                    "child keeps the output pipes open, so a run without a time limit never ends";
+// A folder put first on PATH with a "schtasks.exe" that is no program at all: were it the one
+// started, every command would fail to start.
+class DecoyOnPath {
+ public:
+  DecoyOnPath() : path_("PATH", decoy_folder().string() + ";" + native::get_env("PATH").value_or("")) {
+    tree_.file("decoy/schtasks.exe", "not a program");
   }
+
+ private:
+  fs::path decoy_folder() const { return tree_.path("decoy"); }
+  TempTree tree_;
+  ScopedEnv path_;
+};
+
+TEST(ScheduledTask, SchtasksComesFromTheSystemFolder) {
+  const std::optional<fs::path> system = platform::system_programs_folder();
+  ASSERT_TRUE(system.has_value());
+  EXPECT_TRUE(fs::is_regular_file(*system / L"schtasks.exe")) << system->string();
+  if (!running_under_wine()) GTEST_SKIP() << "the round trip below covers Windows";
+  // Wine's schtasks answers /Query with success for any task name, so the query says yes only when
+  // the system's schtasks ran, not the decoy.
+  const DecoyOnPath decoy;
+  EXPECT_TRUE(task_exists());
+}
+
+TEST(ScheduledTask, RegisterQueryAndRemove) {
+  if (running_under_wine()) {
+    GTEST_SKIP() << "Wine's schtasks answers /Query with success for any task name, so a registered "
+                    "task cannot be told from a missing one";
+  }
+  const DecoyOnPath decoy;
   // Whatever an earlier run left is gone first.
   ASSERT_EQ(remove_task(), std::nullopt);
   EXPECT_FALSE(task_exists());
