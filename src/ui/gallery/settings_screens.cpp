@@ -78,7 +78,8 @@ const std::vector<Screen>& screens() {
       {"settings-auto-clean", {"master", 96}},
       {"settings-where", {"add-folder", 80}},
       {"settings-preview", {"preview", 90}},
-      {"settings-busy", {"master", 96}},
+      {"settings-busy", {"preview", 90}},
+      {"settings-turning", {"master", 96}},
       {"settings-history", {"share-copy", 330}},
       {"settings-about", {nullptr, 0, true}},
       {"settings-about-available", {nullptr, 0, true}},
@@ -116,7 +117,8 @@ std::shared_ptr<Vornacle> settings_view(std::string_view name, bool dark, const 
   v.totals = {41 * GB + 310 * MB, 12345, MARCH_4_2026};
   v.history = sample_history();
   if (name == "settings-preview" || name == "settings-busy") v.preview = preview_items(home);
-  if (name == "settings-busy") {
+  if (name == "settings-busy") v.auto_status = "Scanning\u2026";
+  if (name == "settings-turning") {
     v.auto_task = false;
     v.auto_status = "Turning on\u2026";
   }
