@@ -45,6 +45,10 @@ void notify_low_drive(std::string title, std::string body) {
   (void)gui::notify(title, body, APP_NAME);
 }
 
+void start_low_drive_notification(const LowDriveNotice& notice) {
+  std::thread(notify_low_drive, notice.title, notice.body).detach();
+}
+
 void save_disk_alerts_setting(bool on) {
   autoclean::Settings settings = autoclean::load_settings();
   settings.disk_alerts = on;
@@ -173,9 +177,7 @@ TrayWorld real_world(gui::App& app, gui::TrayIcon& icon) {
   world.fetch_drives = [](std::function<void(std::vector<scanner::Drive>)> done) {
     gui::App::background<std::vector<scanner::Drive>>([] { return scanner::list_drives(); }, std::move(done));
   };
-  world.notify = [](const LowDriveNotice& notice) {
-    std::thread(notify_low_drive, notice.title, notice.body).detach();
-  };
+  world.notify = start_low_drive_notification;
   world.take_icon_events = [&icon] { return icon.take_events(); };
   world.set_tooltip = [&icon](const std::string& tooltip) { icon.set_tooltip(tooltip); };
   world.open_main_window = [&app](bool scan) { open_main_window(app, {}, scan); };

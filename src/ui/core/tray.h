@@ -54,6 +54,8 @@ struct LowDriveNotice {
 [[nodiscard]] LowDriveNotice low_drive_notice(const scanner::Drive& drive);
 // The body of one notification thread: sends it and drops the outcome.
 void notify_low_drive(std::string title, std::string body);
+// Sends the notification from a detached thread of its own, so a slow service never stalls the loop.
+void start_low_drive_notification(const LowDriveNotice& notice);
 // The warn item was toggled: the saved settings, read afresh, take its state (the main window's copy is
 // not touched).
 void save_disk_alerts_setting(bool on);
