@@ -25,12 +25,6 @@ namespace {
 // How often the view takes the scan's new items and the jobs' messages.
 constexpr std::chrono::milliseconds TICK_PERIOD{120};
 
-// The roots as the scan engine gets them. Every scan the window starts passes through here: the
-// folders as picked, typed or listed as drives.
-std::vector<std::filesystem::path> scan_roots(std::vector<std::filesystem::path> roots) {
-  return roots;
-}
-
 }  // namespace
 
 Vornacle::Vornacle() = default;
@@ -92,7 +86,8 @@ void Vornacle::start_scan(std::vector<std::filesystem::path> roots, bool include
   scan_started = std::chrono::steady_clock::now();
   scanning = true;
   all_drives = include_shared;
-  scan = scanner::start_scan(scan_roots(std::move(roots)), include_shared);
+  // The scan engine makes the roots canonical, each folder once.
+  scan = scanner::start_scan(roots, include_shared);
   window.request_frame();
 }
 
