@@ -10,6 +10,7 @@
 #include "auto/totals.h"
 #include "platform/known_folders.h"
 #include "platform/text.h"
+#include "gui/services.h"
 #include "scanner/drives.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/jobs.h"
@@ -21,6 +22,9 @@
 namespace vornacle::ui {
 
 namespace {
+
+// The family of the window's text, which its dialogs use too.
+constexpr const char* DIALOG_FONT = "Geist";
 
 // How often the view takes the scan's new items and the jobs' messages.
 constexpr std::chrono::milliseconds TICK_PERIOD{120};
@@ -68,7 +72,13 @@ gui::AnyElement render_view(gui::Window& window) {
   const std::shared_ptr<Vornacle> view = window.root_view<Vornacle>();
   // The main window's root view is always the main view; anything else is a broken program.
   if (!view) std::terminate();
-  return view->render(window);
+  gui::AnyElement tree = view->render(window);
+  // The prompts and the folder picker take the window's look: the theme the render chose, the font.
+  if (view->dialog_dark_ != view->dark) {
+    gui::set_dialog_look(view->dark, DIALOG_FONT);
+    view->dialog_dark_ = view->dark;
+  }
+  return tree;
 }
 
 void Vornacle::start_scan(std::vector<std::filesystem::path> roots, bool include_shared,

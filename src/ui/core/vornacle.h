@@ -168,8 +168,12 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
  private:
   // Applies one job's message to the view (the tick's second step).
   void apply(JobMessage message);
+  friend gui::AnyElement render_view(gui::Window& window);
+
   // The window that owns the view: it outlives every call made on the view.
   gui::Window* window_ = nullptr;
+  // The theme last given to the prompts and the folder picker.
+  std::optional<bool> dialog_dark_;
   gui::Timer tick_timer_;
 };
 
