@@ -155,8 +155,9 @@ TEST_F(MainRoad, KeepingAProjectDeselectsItAndIsSaved) {
   // Kept again, a new scan (from the settings page's folder picker) brings it in deselected.
   ASSERT_TRUE(click("a-keep"));
   next_pick = {path("home/code")};
+  const auto first_scan = view->scan->state;
   on_folder(*view, {}, *window);
-  ASSERT_TRUE(gui::test_support::spin_until([this] { return view->results.empty(); }));
+  ASSERT_TRUE(gui::test_support::spin_until([&] { return view->scan->state != first_scan; }));
   ASSERT_TRUE(wait_for_scan());
   ASSERT_TRUE(index_of(old_modules()));
   EXPECT_FALSE(view->results[*index_of(old_modules())].selected);
