@@ -41,11 +41,17 @@ function(vornacle_test name label)
   target_link_libraries(${name} PRIVATE ${ARGN} vornacle_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   vornacle_warnings(${name})
+  set(properties LABELS ${label})
+  if(VORNACLE_SANITIZE)
+    # Leaks inside system libraries that are not ours to fix (see the file).
+    list(APPEND properties ENVIRONMENT
+         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp:fast_unwind_on_malloc=0")
+  endif()
   if(CMAKE_CROSSCOMPILING)
     # The Windows programs are listed when ctest runs them, not while building, so that the build
     # needs no Wine prefix; tools/test-windows runs them itself.
-    gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
+    gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE PRE_TEST)
   else()
-    gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -121,6 +121,9 @@ struct ScrollState {
   float row_height = 0;
   float measured_width = -1;  // the width the row height was measured at
   std::optional<std::size_t> pending_item;
+  // The scrollbar: the pointer is over it (it widens), or its thumb is being dragged.
+  bool bar_hot = false;
+  bool bar_dragging = false;
 };
 
 struct TextLine {
@@ -573,6 +576,10 @@ class Styled {
   // One line, cut with an ellipsis where it does not fit.
   Self&& truncate() {
     return set([](Style& s) { s.text.truncate = true; });
+  }
+  // Colour of the scrollbar thumbs of the scroll containers in this element (and of its own).
+  Self&& scrollbar_colour(Hsla c) {
+    return set([c](Style& s) { s.text.scrollbar_colour = c; });
   }
 
  protected:

@@ -10,6 +10,7 @@
 
 #include "gui/icon.h"
 #include "gui/image.h"
+#include "gui/scrollbar.h"
 #include "gui/text.h"
 
 namespace vornacle::gui {
@@ -23,9 +24,11 @@ const QImage* PaintCache::find(std::uint64_t key) {
 
 const QImage& PaintCache::insert(std::uint64_t key, QImage image) {
   ++misses;
+  bytes += static_cast<std::size_t>(image.sizeInBytes());
   entries.push_front({key, std::move(image)});
   index[key] = entries.begin();
-  while (entries.size() > capacity) {
+  while (bytes > budget && entries.size() > 1) {
+    bytes -= static_cast<std::size_t>(entries.back().image.sizeInBytes());
     index.erase(entries.back().key);
     entries.pop_back();
   }
@@ -146,44 +149,123 @@ void box_blur(QImage& image, float sigma) {
   }
 }
 
+}  // namespace
+
+float shadow_margin(float blur) {
+  return std::ceil(blur * 1.5f) + 1;
+}
+
+QImage blurred_shape(Size size, const Corners<float>& radii, float blur, const Hsla& colour, qreal dpr) {
+  const float margin = shadow_margin(blur);
+  const int w = static_cast<int>(std::ceil((size.width + 2 * margin) * dpr));
+  const int h = static_cast<int>(std::ceil((size.height + 2 * margin) * dpr));
+  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter ip(&img);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.scale(dpr, dpr);
+    ip.fillPath(rounded_path({margin, margin, size.width, size.height}, radii), qcolour(colour));
+  }
+  // A CSS blur radius b blurs like a Gaussian of deviation b / 2.
+  box_blur(img, static_cast<float>(blur / 2 * dpr));
+  img.setDevicePixelRatio(dpr);
+  return img;
+}
+
+namespace {
+
 qreal device_ratio(QPainter& p) {
   return p.device() ? p.device()->devicePixelRatioF() : 1.0;
 }
 
+// A shadow is the blurred image of a small copy of the shape, cut in nine: the corners drawn as they
+// are, the edges and the middle stretched. Past the corners' radii and the reach of the blur the image
+// does not change along an edge, so the stretched parts are exact, and one image serves every size of
+// the element: resizing a window or a panel never blurs again. An axis too short to cut keeps its own
+// length.
 void paint_shadow(QPainter& p, const Rect& box, const Corners<float>& radii, const BoxShadow& s,
                   PaintCache& cache) {
   const Rect shape{box.x - s.spread + s.offset.x, box.y - s.spread + s.offset.y, box.width + 2 * s.spread,
                    box.height + 2 * s.spread};
   if (shape.width <= 0 || shape.height <= 0 || s.colour.a <= 0) return;
-  const Corners<float> r{
-      std::max(0.0f, radii.top_left + s.spread), std::max(0.0f, radii.top_right + s.spread),
-      std::max(0.0f, radii.bottom_right + s.spread), std::max(0.0f, radii.bottom_left + s.spread)};
+  const Corners<float> r = fit_radii(
+      shape, {std::max(0.0f, radii.top_left + s.spread), std::max(0.0f, radii.top_right + s.spread),
+              std::max(0.0f, radii.bottom_right + s.spread), std::max(0.0f, radii.bottom_left + s.spread)});
   const qreal dpr = device_ratio(p);
-  const float margin = std::ceil(s.blur * 1.5f) + 1;
+  // How far the blur reaches on either side of an edge, in whole logical pixels.
+  const float margin = shadow_margin(s.blur);
+  const float left = std::ceil(std::max(r.top_left, r.bottom_left)) + margin;
+  const float right = std::ceil(std::max(r.top_right, r.bottom_right)) + margin;
+  const float top = std::ceil(std::max(r.top_left, r.top_right)) + margin;
+  const float bottom = std::ceil(std::max(r.bottom_left, r.bottom_right)) + margin;
+  // Two logical pixels of the unchanging middle are enough to stretch.
+  const float middle = 2;
+  const bool cut_x = shape.width > left + right + middle;
+  const bool cut_y = shape.height > top + bottom + middle;
+  const float source_w = cut_x ? left + right + middle : shape.width;
+  const float source_h = cut_y ? top + bottom + middle : shape.height;
   Hasher key;
   key.add(std::uint64_t{1});
-  for (float f : {shape.width, shape.height, r.top_left, r.top_right, r.bottom_right, r.bottom_left, s.blur,
+  for (float f : {source_w, source_h, r.top_left, r.top_right, r.bottom_right, r.bottom_left, s.blur,
                   s.colour.h, s.colour.s, s.colour.l, s.colour.a, static_cast<float>(dpr)}) {
     key.add(f);
   }
   const QImage* image = cache.find(key.h);
   if (image == nullptr) {
-    const int w = static_cast<int>(std::ceil((shape.width + 2 * margin) * dpr));
-    const int h = static_cast<int>(std::ceil((shape.height + 2 * margin) * dpr));
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    {
-      QPainter ip(&img);
-      ip.setRenderHint(QPainter::Antialiasing);
-      ip.scale(dpr, dpr);
-      ip.fillPath(rounded_path({margin, margin, shape.width, shape.height}, r), qcolour(s.colour));
-    }
-    // A CSS blur radius b blurs like a Gaussian of deviation b / 2.
-    box_blur(img, static_cast<float>(s.blur / 2 * dpr));
-    img.setDevicePixelRatio(dpr);
-    image = &cache.insert(key.h, std::move(img));
+    image = &cache.insert(key.h, blurred_shape({source_w, source_h}, r, s.blur, s.colour, dpr));
   }
-  p.drawImage(QPointF(shape.x - margin, shape.y - margin), *image);
+  const float x0 = shape.x - margin, y0 = shape.y - margin;
+  if (!cut_x && !cut_y) {
+    p.drawImage(QPointF(x0, y0), *image);
+    return;
+  }
+  // Cuts along one axis: where the parts start in the element (logical) and in the image (pixels).
+  struct Cut {
+    float at[4];
+    qreal source[4];
+  };
+  auto cuts = [dpr](bool cut, float start, float whole, float near, float far, int pixels) {
+    Cut c{};
+    if (!cut) {
+      // The whole image, at its own size.
+      const auto end = static_cast<float>(pixels / dpr);
+      c = {{start, start, start + end, start + end},
+           {0, 0, static_cast<qreal>(pixels), static_cast<qreal>(pixels)}};
+      return c;
+    }
+    const qreal n = std::round(near * dpr), f = std::round(far * dpr);
+    c.at[0] = start;
+    c.at[1] = start + near;
+    c.at[2] = start + whole - far;
+    c.at[3] = start + whole;
+    c.source[0] = 0;
+    c.source[1] = n;
+    c.source[2] = pixels - f;
+    c.source[3] = pixels;
+    return c;
+  };
+  const Cut cx = cuts(cut_x, x0, shape.width + 2 * margin, left + margin, right + margin, image->width());
+  const Cut cy = cuts(cut_y, y0, shape.height + 2 * margin, top + margin, bottom + margin, image->height());
+  // The stretched parts do not change along their length, so the nearest pixel is exact there and far
+  // cheaper than filtering; the middle, where both axes are cut, is the shadow's colour itself.
+  const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const QRectF target(cx.at[col], cy.at[row], cx.at[col + 1] - cx.at[col], cy.at[row + 1] - cy.at[row]);
+      const QRectF source(cx.source[col], cy.source[row], cx.source[col + 1] - cx.source[col],
+                          cy.source[row + 1] - cy.source[row]);
+      if (target.isEmpty() || source.isEmpty()) continue;
+      const bool stretched = (cut_x && col == 1) || (cut_y && row == 1);
+      if (stretched && cut_x && cut_y && col == 1 && row == 1) {
+        p.fillRect(target, qcolour(s.colour));
+        continue;
+      }
+      p.setRenderHint(QPainter::SmoothPixmapTransform, smooth && !stretched);
+      p.drawImage(target, *image, source);
+    }
+  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 void paint_border(QPainter& p, const Rect& b, const Corners<float>& radii, const Edges<float>& w,
@@ -220,23 +302,16 @@ void paint_border(QPainter& p, const Rect& b, const Corners<float>& radii, const
   p.fillPath(path, c);
 }
 
-QFont device_font(QPainter& p, const FontFace& face, float size) {
-  const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
-  if (dpi == 96 || dpi <= 0) return face.font;
-  QFont f = face.font;
-  f.setPointSizeF(size * 72.0 / dpi);
-  return f;
-}
-
 void paint_text(QPainter& p, const Node& n, const ResolvedText& look) {
   const FontFace& face = font_face(n.text_style);
-  p.setFont(device_font(p, face, n.text_style.size));
   p.setPen(qcolour(look.colour));
   const float half_leading = (face.line_height - (face.ascent + face.descent)) / 2;
   for (const TextLine& line : n.lines) {
     const float baseline = n.bounds.y + line.y + half_leading + face.ascent;
-    const QString s = QString::fromStdString(line.text);
-    p.drawText(QPointF(n.bounds.x + line.x, baseline), s);
+    // Glyph runs carry their own pixel size, so the device's dots per inch do not change the text.
+    const ShapedLine& shaped = shaped_line(face, line.text);
+    const QPointF origin(n.bounds.x + line.x, baseline - shaped.ascent);
+    for (const QGlyphRun& run : shaped.runs) p.drawGlyphRun(origin, run);
     if (look.underline) {
       const float y = std::round(baseline + static_cast<float>(face.metrics.underlinePos()));
       p.fillRect(QRectF(n.bounds.x + line.x, y, line.width, 1), qcolour(look.colour));
@@ -268,7 +343,7 @@ void paint_image(QPainter& p, const Node& n, PaintCache& cache) {
 Rect extent(const Node& n) {
   Rect r = n.bounds;
   for (const auto& s : n.box.shadows) {
-    const float m = std::ceil(s.blur * 1.5f) + 1 + std::max(0.0f, s.spread);
+    const float m = shadow_margin(s.blur) + std::max(0.0f, s.spread);
     r = {std::min(r.x, n.bounds.x + s.offset.x - m), std::min(r.y, n.bounds.y + s.offset.y - m), 0, 0};
     const float right = std::max(n.bounds.right(), n.bounds.right() + s.offset.x + m);
     const float bottom = std::max(n.bounds.bottom(), n.bounds.bottom() + s.offset.y + m);
@@ -374,8 +449,8 @@ void paint_rounded_clip(QPainter& p, const Rect& pad, const Corners<float>& inne
   }
 }
 
-void paint_contents(QPainter& p, const Node& n, const BoxStyle& look, PaintCache& cache,
-                    const ResolvedText& text, const Rect& visible) {
+void paint_box_and_children(QPainter& p, const Node& n, const BoxStyle& look, PaintCache& cache,
+                            const ResolvedText& text, const Rect& visible) {
   const Corners<float> radii = fit_radii(n.bounds, look.radius);
   for (auto it = look.shadows.rbegin(); it != look.shadows.rend(); ++it)
     paint_shadow(p, n.bounds, radii, *it, cache);
@@ -412,11 +487,18 @@ void paint_contents(QPainter& p, const Node& n, const BoxStyle& look, PaintCache
   }
 }
 
+void paint_contents(QPainter& p, const Node& n, const BoxStyle& look, PaintCache& cache,
+                    const ResolvedText& text, const Rect& visible) {
+  paint_box_and_children(p, n, look, cache, text, visible);
+  // Over the content, so rows never hide where the list stands.
+  if (n.scroll) paint_scrollbar(p, n, text.scrollbar_colour.value_or(text.colour.alpha(0.3f)));
+}
+
 // What an element may paint outside its own box: its shadows.
 Rect with_shadows(const Node& n) {
   Rect r = n.bounds;
   for (const auto& s : n.box.shadows) {
-    const float m = std::ceil(s.blur * 1.5f) + 1 + std::max(0.0f, s.spread);
+    const float m = shadow_margin(s.blur) + std::max(0.0f, s.spread);
     const float x0 = std::min(r.x, n.bounds.x + s.offset.x - m),
                 y0 = std::min(r.y, n.bounds.y + s.offset.y - m);
     const float x1 = std::max(r.right(), n.bounds.right() + s.offset.x + m);

@@ -5,8 +5,11 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QUrl>
 #include <memory>
 
@@ -18,7 +21,67 @@ namespace {
 QString qt(const std::string& s) {
   return QString::fromStdString(s);
 }
+
+struct DialogLook {
+  bool set = false;
+  bool dark = false;
+  std::string family;
+};
+
+DialogLook& dialog_look() {
+  static DialogLook look;
+  return look;
+}
+
+QPalette dialog_palette(bool dark) {
+  struct Colours {
+    QRgb window, text, base, alternate, button, mid, highlight, highlighted_text, placeholder;
+  };
+  const Colours c =
+      dark
+          ? Colours{0x1e1e2e, 0xcdd6f4, 0x181825, 0x262637, 0x313244, 0x45475a, 0x89b4fa, 0x1e1e2e, 0x7f849c}
+          : Colours{0xeff1f5, 0x4c4f69, 0xffffff, 0xe6e9ef, 0xe6e9ef, 0xbcc0cc, 0x1e66f5, 0xffffff, 0x7c7f93};
+  QPalette p;
+  p.setColor(QPalette::Window, c.window);
+  p.setColor(QPalette::WindowText, c.text);
+  p.setColor(QPalette::Base, c.base);
+  p.setColor(QPalette::AlternateBase, c.alternate);
+  p.setColor(QPalette::ToolTipBase, c.base);
+  p.setColor(QPalette::ToolTipText, c.text);
+  p.setColor(QPalette::Text, c.text);
+  p.setColor(QPalette::Button, c.button);
+  p.setColor(QPalette::ButtonText, c.text);
+  p.setColor(QPalette::Mid, c.mid);
+  p.setColor(QPalette::Highlight, c.highlight);
+  p.setColor(QPalette::HighlightedText, c.highlighted_text);
+  p.setColor(QPalette::PlaceholderText, c.placeholder);
+  p.setColor(QPalette::Disabled, QPalette::Text, c.placeholder);
+  p.setColor(QPalette::Disabled, QPalette::WindowText, c.placeholder);
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, c.placeholder);
+  return p;
+}
 }  // namespace
+
+void set_dialog_look(bool dark, const std::string& font_family) {
+  dialog_look() = {true, dark, font_family};
+}
+
+void apply_dialog_look(QWidget& dialog) {
+  const DialogLook& look = dialog_look();
+  if (!look.set) return;
+  // The platform styles of some desktops (and Windows) draw with their own colours whatever the
+  // palette says; Fusion follows the palette everywhere. One style object serves every dialog.
+  static QStyle* const fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+  if (fusion != nullptr) {
+    // A style reaches no child of a widget by itself, unlike the palette and the font.
+    dialog.setStyle(fusion);
+    for (QWidget* child : dialog.findChildren<QWidget*>()) child->setStyle(fusion);
+  }
+  dialog.setPalette(dialog_palette(look.dark));
+  QFont font(qt(look.family));
+  font.setPixelSize(13);
+  dialog.setFont(font);
+}
 
 void prompt(Window* window, PromptLevel level, const std::string& message, const std::string& detail,
             const std::vector<std::string>& buttons, std::function<void(std::optional<std::size_t>)> answer) {
@@ -53,6 +116,7 @@ void prompt(Window* window, PromptLevel level, const std::string& message, const
       (*callback)(std::nullopt);
     }
   });
+  apply_dialog_look(*box);
   box->open();
 }
 

@@ -8,9 +8,19 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace vornacle::gui {
 
 class Window;
+
+// The look of the prompts and the folder picker from now on: the window's light or dark palette and
+// its font (at 13 px), so a dialog does not come up in the desktop's own colours over a dark window.
+// Until it is called the dialogs keep the desktop's look. The Windows folder picker is the system's own
+// dialog and follows the system.
+void set_dialog_look(bool dark, const std::string& font_family);
+// Gives a built dialog and the widgets in it the look set by `set_dialog_look`.
+void apply_dialog_look(QWidget& dialog);
 
 enum class PromptLevel : std::uint8_t { Info, Warning, Critical };
 

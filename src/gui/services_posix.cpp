@@ -137,6 +137,7 @@ void pick_folders(Window* window, const std::filesystem::path& start,
       (*callback)({});
     }
   });
+  apply_dialog_look(*dialog);
   dialog->open();
 }
 

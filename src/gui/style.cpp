@@ -130,6 +130,7 @@ void TextStyle::refine(const TextStyle& o) {
   take(colour, o.colour);
   take(underline, o.underline);
   take(truncate, o.truncate);
+  take(scrollbar_colour, o.scrollbar_colour);
 }
 
 void ResolvedText::apply(const TextStyle& s) {
@@ -140,6 +141,7 @@ void ResolvedText::apply(const TextStyle& s) {
   if (s.colour) colour = *s.colour;
   if (s.underline) underline = *s.underline;
   if (s.truncate) truncate = *s.truncate;
+  if (s.scrollbar_colour) scrollbar_colour = s.scrollbar_colour;
 }
 
 void Style::refine(const Style& o) {

@@ -133,7 +133,7 @@ struct BoxShadow {
   friend bool operator==(const BoxShadow&, const BoxShadow&) = default;
 };
 
-// Text fields, inherited from the parent when unset.
+// Text fields, inherited from the parent when unset (with the scrollbar colour, inherited the same way).
 struct TextStyle {
   std::optional<std::string> family;
   std::optional<float> size;
@@ -144,6 +144,8 @@ struct TextStyle {
   std::optional<bool> underline;
   // One line, cut with "…" where it does not fit.
   std::optional<bool> truncate;
+  // The thumb of the scroll containers inside; unset is the text colour, faint.
+  std::optional<Hsla> scrollbar_colour;
 
   // Fields set in `over` replace ours.
   void refine(const TextStyle& over);
@@ -158,6 +160,7 @@ struct ResolvedText {
   Hsla colour{0, 0, 0, 1};
   bool underline = false;
   bool truncate = false;
+  std::optional<Hsla> scrollbar_colour;
 
   void apply(const TextStyle& style);
 };

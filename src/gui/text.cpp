@@ -3,10 +3,14 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QString>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <list>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "gui/image.h"
 
@@ -81,6 +85,69 @@ float text_width(const FontFace& face, std::string_view text) {
   const auto width = static_cast<float>(face.metrics.horizontalAdvance(qt_text(text)));
   face.widths.emplace(std::move(key), width);
   return width;
+}
+
+namespace {
+
+// Lines by face and text, most recently used first. Faces live as long as the program, so their
+// addresses tell them apart.
+struct ShapedLines {
+  struct Entry {
+    std::string key;
+    ShapedLine line;
+  };
+  std::list<Entry> entries;
+  std::unordered_map<std::string_view, std::list<Entry>::iterator> index;
+  std::size_t shaped = 0;
+};
+
+ShapedLines& shaped_lines() {
+  static ShapedLines lines;
+  return lines;
+}
+
+ShapedLine shape(const FontFace& face, std::string_view text) {
+  QTextLayout layout(qt_text(text), face.font, &reference_device());
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) {
+    line.setNumColumns(static_cast<int>(text.size()) + 1);
+    line.setPosition({0, 0});
+  }
+  layout.endLayout();
+  ShapedLine out;
+  out.runs = layout.glyphRuns();
+  out.ascent = line.isValid() ? static_cast<float>(line.ascent()) : face.ascent;
+  return out;
+}
+
+}  // namespace
+
+const ShapedLine& shaped_line(const FontFace& face, std::string_view text) {
+  ShapedLines& cache = shaped_lines();
+  std::string key(sizeof(const FontFace*), '\0');
+  const FontFace* address = &face;
+  std::memcpy(key.data(), &address, sizeof address);
+  key.append(text);
+  if (auto it = cache.index.find(key); it != cache.index.end()) {
+    cache.entries.splice(cache.entries.begin(), cache.entries, it->second);
+    return it->second->line;
+  }
+  ++cache.shaped;
+  cache.entries.push_front({std::move(key), shape(face, text)});
+  cache.index.emplace(cache.entries.front().key, cache.entries.begin());
+  while (cache.entries.size() > kShapedLineCapacity) {
+    cache.index.erase(cache.entries.back().key);
+    cache.entries.pop_back();
+  }
+  return cache.entries.front().line;
+}
+
+ShapedLineStats shaped_line_stats() {
+  return {shaped_lines().shaped, shaped_lines().entries.size()};
 }
 
 TextSize measure_text(const ResolvedText& style, std::string_view text) {

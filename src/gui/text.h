@@ -3,6 +3,9 @@
 // is drawn exactly in the space it was given.
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +36,24 @@ struct FontFace {
 [[nodiscard]] const FontFace& font_face(const ResolvedText& style);
 // The width of `text` in `face`.
 [[nodiscard]] float text_width(const FontFace& face, std::string_view text);
+
+// One line of text shaped in a face: its glyph runs (more than one where a fallback font supplies some
+// characters), positioned from the line's top-left corner.
+struct ShapedLine {
+  QList<QGlyphRun> runs;
+  float ascent = 0;  // from the top of the runs' line to its baseline
+};
+
+// The shaped form of `text` (one line, already broken or cut) in `face`. Shaping costs far more than
+// drawing the glyphs, and the same lines come back every frame, so shaped lines are kept: the most
+// recently used `kShapedLineCapacity` of them.
+inline constexpr std::size_t kShapedLineCapacity = 4096;
+[[nodiscard]] const ShapedLine& shaped_line(const FontFace& face, std::string_view text);
+struct ShapedLineStats {
+  std::size_t shaped = 0;  // lines shaped since the program started (cache misses)
+  std::size_t kept = 0;    // lines held now
+};
+[[nodiscard]] ShapedLineStats shaped_line_stats();
 
 struct TextSize {
   float max_content = 0;  // the whole text on one line

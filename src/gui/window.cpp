@@ -7,6 +7,7 @@
 
 #include "gui/layout.h"
 #include "gui/paint.h"
+#include "gui/scrollbar.h"
 
 namespace vornacle::gui {
 
@@ -112,16 +113,56 @@ void Window::record_hit_areas(Node& n, Rect clip) {
   }
   const Rect inner = has_clip(n) || n.kind == NodeKind::List ? clip.intersect(n.padding_box()) : clip;
   for (auto& c : n.children) record_hit_areas(*c, inner);
+  if (const auto bar = scrollbar_geometry(n)) {
+    const Rect r = bar->zone.intersect(inner);
+    if (!r.empty()) hit_areas_.push_back({r, &n, true});
+  }
 }
 
 std::vector<Node*> Window::hit_test(Point p) const {
   std::vector<Node*> hits;
   for (auto it = hit_areas_.rbegin(); it != hit_areas_.rend(); ++it) {
-    if (!it->rect.contains(p)) continue;
+    if (it->scrollbar || !it->rect.contains(p)) continue;
     hits.push_back(it->node);
     if (it->node->block_mouse) break;
   }
   return hits;
+}
+
+const Window::HitArea* Window::scrollbar_at(Point p) const {
+  for (auto it = hit_areas_.rbegin(); it != hit_areas_.rend(); ++it) {
+    if (it->rect.contains(p)) return it->scrollbar ? &*it : nullptr;
+  }
+  return nullptr;
+}
+
+void Window::update_hot_scrollbar() {
+  const HitArea* bar = mouse_ ? scrollbar_at(*mouse_) : nullptr;
+  std::shared_ptr<ScrollState> now = bar != nullptr ? bar->node->scroll : nullptr;
+  if (now == hot_scrollbar_) return;
+  if (hot_scrollbar_) hot_scrollbar_->bar_hot = false;
+  if (now) now->bar_hot = true;
+  hot_scrollbar_ = std::move(now);
+  request_frame();
+}
+
+bool Window::scrollbar_mouse_down(Point p) {
+  const HitArea* area = scrollbar_at(p);
+  if (area == nullptr) return false;
+  const auto bar = scrollbar_geometry(*area->node);
+  if (!bar) return false;
+  const std::shared_ptr<ScrollState>& state = area->node->scroll;
+  if (p.y >= bar->thumb.y && p.y < bar->thumb.bottom()) {
+    drag_ = ScrollDrag{state, p.y, state->offset, bar->travel};
+    state->bar_dragging = true;
+  } else {
+    // A page towards the press, the way a desktop scrollbar's track does it.
+    const float max = std::max(0.0f, state->content - state->viewport);
+    const float page = p.y < bar->thumb.y ? -state->viewport : state->viewport;
+    state->offset = std::clamp(state->offset + page, 0.0f, max);
+  }
+  request_frame();
+  return true;
 }
 
 void Window::update_hover(bool may_request) {
@@ -172,17 +213,34 @@ QImage Window::render_image(float scale) {
 
 void Window::mouse_move(Point position) {
   mouse_ = position;
+  if (drag_) {
+    ScrollState& s = *drag_->state;
+    const float max = std::max(0.0f, s.content - s.viewport);
+    const float next =
+        std::clamp(drag_->start_offset + (position.y - drag_->start_y) * drag_->travel, 0.0f, max);
+    if (next != s.offset) {
+      s.offset = next;
+      request_frame();
+    }
+    return;
+  }
   update_hover();
+  update_hot_scrollbar();
 }
 
 void Window::mouse_leave() {
   mouse_.reset();
   update_hover();
+  if (!drag_) update_hot_scrollbar();
 }
 
 void Window::mouse_down(Point position, MouseButton button, Modifiers modifiers, int click_count) {
   mouse_ = position;
   update_hover();
+  if (button == MouseButton::Left && scrollbar_mouse_down(position)) {
+    pressed_.clear();
+    return;
+  }
   const std::vector<Node*> hits = hovered_;
   pressed_.clear();
   for (Node* n : hits) {
@@ -203,6 +261,14 @@ void Window::mouse_down(Point position, MouseButton button, Modifiers modifiers,
 
 void Window::mouse_up(Point position, MouseButton button, Modifiers modifiers, int click_count) {
   mouse_ = position;
+  if (drag_ && button == MouseButton::Left) {
+    drag_->state->bar_dragging = false;
+    drag_.reset();
+    update_hover();
+    update_hot_scrollbar();
+    request_frame();
+    return;
+  }
   update_hover();
   if (button != MouseButton::Left) return;
   const std::vector<Node*> hits = hovered_;

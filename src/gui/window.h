@@ -69,6 +69,8 @@ class Window {
   // A whole frame into an image of the window's size times `scale` (device pixels per logical pixel).
   [[nodiscard]] QImage render_image(float scale = 1);
   [[nodiscard]] std::uint64_t frames() const { return frames_; }
+  // What painting keeps between frames (shadows, scaled images), for benchmarks and tests.
+  [[nodiscard]] const PaintCache& paint_cache() const { return *paint_cache_; }
 
   // Input, in logical pixels of the window. A surface counts the clicks itself (double click = 2).
   void mouse_move(Point position);
@@ -114,10 +116,23 @@ class Window {
   struct HitArea {
     Rect rect;
     Node* node = nullptr;
+    bool scrollbar = false;  // the scrollbar zone of `node`, above its content
+  };
+  // A scrollbar thumb being dragged: the scroll position follows the pointer from where it was pressed.
+  struct ScrollDrag {
+    std::shared_ptr<ScrollState> state;
+    float start_y = 0;
+    float start_offset = 0;
+    float travel = 0;  // offset per pixel
   };
 
   void record_hit_areas(Node& n, Rect clip);
   std::vector<Node*> hit_test(Point p) const;
+  // The scrollbar under `p` when nothing above it lies there.
+  const HitArea* scrollbar_at(Point p) const;
+  // Widens the scrollbar under the pointer and narrows the one it left.
+  void update_hot_scrollbar();
+  bool scrollbar_mouse_down(Point p);
   // Marks the elements under the pointer; asks for a frame when that changes a hover look.
   void update_hover(bool may_request = true);
   std::shared_ptr<ScrollState> scroll_state(std::uint64_t id_path);
@@ -131,6 +146,8 @@ class Window {
   std::vector<HitArea> hit_areas_;
   std::vector<Node*> hovered_;
   std::optional<Point> mouse_;
+  std::optional<ScrollDrag> drag_;
+  std::shared_ptr<ScrollState> hot_scrollbar_;
   std::unordered_set<std::uint64_t> pressed_;
   std::unordered_map<std::uint64_t, std::shared_ptr<ScrollState>> scrolls_;
   std::unordered_set<std::uint64_t> scrolls_seen_;

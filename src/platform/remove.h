@@ -2,10 +2,19 @@
 // Permanent removal that never follows a link: a link is removed as the link itself, wherever it is
 // met (given as the path, or inside a tree), and what it points to is left alone.
 //
-// POSIX: openat/unlinkat relative to folder handles opened with O_NOFOLLOW, so that nothing in the
-// tree swapped for a link while the removal runs can lead it elsewhere.
-// Windows: DeleteFileW/RemoveDirectoryW on extended-length paths; a name-surrogate reparse point
-// (symbolic link, junction) is removed as itself.
+// Every component of the path is opened without following a link, from the top of the file system
+// down: a link anywhere on the way makes the removal fail, and nothing swapped for a link while it
+// runs can lead it outside the path it was given.
+//
+// POSIX: an openat chain from "/" with O_NOFOLLOW, then openat/unlinkat relative to folder
+// descriptors; a tree of any depth is walked within a fixed number of open descriptors.
+// Windows: each component opened with FILE_FLAG_OPEN_REPARSE_POINT, refused when it is a link, and
+// its resolved path (GetFinalPathNameByHandleW) checked to lie right inside the folder checked
+// before it; each entry is deleted through the handle that was checked (FileDispositionInfo), so
+// that what goes is what was checked. A name-surrogate reparse point (symbolic link, junction)
+// inside the tree is removed as itself.
+//
+// Entries that vanish while a removal runs (another removal of the same tree) are not failures.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,13 +27,18 @@ namespace vornacle::platform {
 // Removes a file or a link (to a file or a folder); a read-only file too.
 [[nodiscard]] std::optional<std::string> remove_file(const std::filesystem::path& path);
 
-// Removes a folder and everything in it. Links inside are removed, not followed. Goes on past a part
-// it cannot remove and reports the first failure; what it could not remove stays.
+// Removes a folder and everything in it; a file or a link given as the path is removed as itself.
+// Links inside are removed, not followed. Goes on past a part it cannot remove and reports the first
+// failure; what it could not remove stays.
 [[nodiscard]] std::optional<std::string> remove_tree(const std::filesystem::path& path);
 
 // Clears what stops a removal in the tree, without following links: on Windows the read-only
 // attribute of its files and folders, on POSIX a folder without write (or read and search)
 // permission for its owner. Failures are passed over.
 void make_tree_removable(const std::filesystem::path& path);
+
+// Whether nothing at all is at the path any more, not even a dangling link. A path that cannot be
+// looked up for another reason (no permission on a folder above it) is not gone.
+[[nodiscard]] bool is_gone(const std::filesystem::path& path);
 
 }  // namespace vornacle::platform

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/remove.h"
@@ -14,7 +16,18 @@ namespace vornacle::platform {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// The most folders of one tree held open at once. Below that depth the shallowest open folder is
+// closed, and opened again (and checked to be the same folder) when the walk comes back up to it, so
+// that a tree of any depth is walked within a fixed number of descriptors.
+constexpr std::size_t OPEN_FOLDER_LIMIT = 64;
+
+// The text for a folder that was moved or replaced while the walk was inside it; the walk stops there
+// rather than go on in a folder it did not enter.
+constexpr const char* MOVED_TEXT = "a folder was moved or replaced while it was being removed";
 
 int open_folder(int parent, const char* name) {
   int fd;
@@ -24,11 +37,84 @@ int open_folder(int parent, const char* name) {
   return fd;
 }
 
-// One folder being emptied: its open listing and its name in the folder above.
-struct Level {
-  DIR* dir = nullptr;
-  std::string name;
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] int release() { return std::exchange(fd_, -1); }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  void reset() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
 };
+
+// Where a path lives: the folder that holds it, opened one component at a time from "/" without
+// following a link, and its own name in that folder. Every later step works relative to that
+// folder, so no link on the way, present from the start or swapped in while the removal runs, can
+// lead it outside the path that was given.
+struct Place {
+  Descriptor folder;
+  std::string name;
+  int error = 0;
+};
+
+Place open_place(const fs::path& path) {
+  Place place;
+  std::error_code error;
+  fs::path full = path.empty() ? fs::path() : fs::absolute(path, error);
+  if (full.empty() || error) {
+    place.error = ENOENT;
+    return place;
+  }
+  // Lexical "." and ".." resolution is the real one here: no component may be a link.
+  full = full.lexically_normal();
+  if (!full.has_filename()) full = full.parent_path();  // "a/b/" names b
+  if (!full.has_filename()) {
+    place.error = EINVAL;  // the root itself is never removed
+    return place;
+  }
+  Descriptor folder(open_folder(AT_FDCWD, "/"));
+  if (!folder) {
+    place.error = errno;
+    return place;
+  }
+  for (const fs::path& component : full.parent_path().relative_path()) {
+    Descriptor next(open_folder(folder.get(), component.c_str()));
+    if (!next) {
+      place.error = errno;
+      // O_DIRECTORY wins over O_NOFOLLOW on Linux: a link on the way reads as "not a folder", which
+      // would misstate why the removal was refused.
+      struct stat info {};
+      if (place.error == ENOTDIR &&
+          fstatat(folder.get(), component.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISLNK(info.st_mode)) {
+        place.error = ELOOP;
+      }
+      return place;
+    }
+    folder = std::move(next);
+  }
+  place.folder = std::move(folder);
+  place.name = full.filename().string();
+  return place;
+}
 
 // Whether an entry is a folder to descend into, not following a link.
 bool is_subfolder(int parent, const dirent* entry) {
@@ -42,124 +128,261 @@ bool is_dot_or_dot_dot(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// Gives a folder without write (or read and search) permission for its owner all three: removing an
+// entry needs write and search permission on its folder, and listing it needs read permission.
+void open_up(int parent, const char* name) {
+  struct stat info {};
+  if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) return;
+  if ((info.st_mode & S_IRWXU) == S_IRWXU) return;
+  const mode_t mode = (info.st_mode & 07777) | S_IRWXU;
+  // Through a descriptor opened with O_NOFOLLOW where the folder can be opened at all; otherwise by
+  // name with AT_SYMLINK_NOFOLLOW. Either way a folder swapped for a link is left alone.
+  const int fd = open_folder(parent, name);
+  if (fd >= 0) {
+    (void)fchmod(fd, mode);
+    close(fd);
+  } else {
+    (void)fchmodat(parent, name, mode, AT_SYMLINK_NOFOLLOW);
+  }
+}
+
+// A depth-first walk of one folder tree, without recursion and within OPEN_FOLDER_LIMIT open folders.
+// It either removes the tree (files and links as themselves, folders once emptied) or opens up every
+// folder in it for a later removal. Entries that are already gone count as done: another removal of
+// the same tree may be running beside this one.
+class TreeWalk {
+ public:
+  enum class Mode { Remove, OpenUp };
+
+  TreeWalk(Mode mode, int top) : mode_(mode), top_(top) {}
+  ~TreeWalk() { close_all(); }
+  TreeWalk(const TreeWalk&) = delete;
+  TreeWalk& operator=(const TreeWalk&) = delete;
+
+  // Walks the folder `name` of `top`, given open as `folder`. None, or the first failure's text.
+  std::optional<std::string> run(const std::string& name, Descriptor folder) {
+    if (push(name, std::move(folder))) {
+      while (!levels_.empty()) step();
+    }
+    if (failure_) return failure_;
+    if (first_error_ != 0) return system_error_text(first_error_);
+    return std::nullopt;
+  }
+
+ private:
+  // One folder on the way down: its listing (none while closed for the limit), its name in the
+  // folder above, its identity, and the names in it already taken, so that a listing started anew
+  // after it was opened again passes them over.
+  struct Level {
+    DIR* dir = nullptr;
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::set<std::string> taken;
+  };
+
+  enum class Reopened { Yes, Gone, Stopped };
+
+  void note(int error) {
+    if (mode_ == Mode::Remove && first_error_ == 0) first_error_ = error;
+  }
+
+  void stop(const char* text) {
+    if (!failure_ && first_error_ == 0) failure_ = text;
+    close_all();
+  }
+
+  void close_all() {
+    for (Level& level : levels_) {
+      if (level.dir) closedir(level.dir);
+    }
+    levels_.clear();
+    first_open_ = 0;
+  }
+
+  void step() {
+    Level& level = levels_.back();
+    errno = 0;
+    const dirent* entry = readdir(level.dir);
+    if (!entry) {
+      if (errno != 0) note(errno);
+      leave();
+      return;
+    }
+    const char* name = entry->d_name;
+    if (is_dot_or_dot_dot(name) || level.taken.count(name) != 0) return;
+    const int fd = dirfd(level.dir);
+    if (is_subfolder(fd, entry)) {
+      level.taken.insert(name);
+      enter(fd, std::string(name));
+    } else if (mode_ == Mode::Remove && unlinkat(fd, name, 0) != 0 && errno != ENOENT) {
+      note(errno);
+      level.taken.insert(name);
+    }
+  }
+
+  void enter(int parent, const std::string& name) {
+    if (mode_ == Mode::OpenUp) open_up(parent, name.c_str());
+    Descriptor child(open_folder(parent, name.c_str()));
+    if (!child) {
+      const int error = errno;
+      if (mode_ == Mode::Remove && (error == ELOOP || error == ENOTDIR)) {
+        // It became a link or a file since it was listed: remove it as such.
+        if (unlinkat(parent, name.c_str(), 0) != 0 && errno != ENOENT) note(errno);
+      } else if (error != ENOENT) {
+        note(error);
+      }
+      return;
+    }
+    // The limit holds at least two folders, so the one closed here is never `parent`.
+    if (levels_.size() - first_open_ >= OPEN_FOLDER_LIMIT) {
+      closedir(levels_[first_open_].dir);
+      levels_[first_open_].dir = nullptr;
+      ++first_open_;
+    }
+    (void)push(name, std::move(child));
+  }
+
+  bool push(const std::string& name, Descriptor folder) {
+    struct stat info {};
+    if (fstat(folder.get(), &info) != 0) {
+      note(errno);
+      return false;
+    }
+    DIR* dir = fdopendir(folder.get());
+    if (!dir) {
+      note(errno);
+      return false;
+    }
+    (void)folder.release();
+    levels_.push_back({dir, name, info.st_dev, info.st_ino, {}});
+    return true;
+  }
+
+  // The folder at the top of the stack is listed to its end: remove it from the folder above.
+  void leave() {
+    Level level = std::move(levels_.back());
+    levels_.pop_back();
+    if (levels_.empty()) {
+      closedir(level.dir);
+      first_open_ = 0;
+      remove_folder(top_, level.name);
+      return;
+    }
+    Reopened reopened = Reopened::Yes;
+    if (!levels_.back().dir) reopened = reopen_parent(level);
+    closedir(level.dir);
+    if (reopened == Reopened::Yes) remove_folder(dirfd(levels_.back().dir), level.name);
+  }
+
+  void remove_folder(int parent, const std::string& name) {
+    if (mode_ == Mode::Remove && unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
+      note(errno);
+  }
+
+  bool is_same(int fd, const Level& level) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && info.st_dev == level.device && info.st_ino == level.inode;
+  }
+
+  bool attach(Level& level, Descriptor& fd) {
+    level.dir = fdopendir(fd.get());
+    if (!level.dir) return false;
+    (void)fd.release();
+    return true;
+  }
+
+  // Opens the folder above `child` again after the limit closed it: through the child's "..", which
+  // is that folder unless the child was moved, and otherwise by name from the top of the tree.
+  Reopened reopen_parent(const Level& child) {
+    Descriptor above(open_folder(dirfd(child.dir), ".."));
+    if (above && is_same(above.get(), levels_.back()) && attach(levels_.back(), above)) {
+      first_open_ = levels_.size() - 1;
+      return Reopened::Yes;
+    }
+    return reopen_by_names();
+  }
+
+  // Opens every level of the stack by name from the top of the tree, each checked to be the folder
+  // that was entered, and keeps the last open. A level that is gone was removed by someone else:
+  // the levels from it down are dropped and the walk goes on in the folder above it.
+  Reopened reopen_by_names() {
+    Descriptor folder;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+      Descriptor next(open_folder(i == 0 ? top_ : folder.get(), levels_[i].name.c_str()));
+      if (!next) {
+        if (errno != ENOENT) {
+          note(errno);
+          stop(MOVED_TEXT);
+          return Reopened::Stopped;
+        }
+        levels_.resize(i);
+        if (i > 0 && !attach(levels_.back(), folder)) {
+          note(errno);
+          stop(MOVED_TEXT);
+          return Reopened::Stopped;
+        }
+        first_open_ = levels_.empty() ? 0 : levels_.size() - 1;
+        return Reopened::Gone;
+      }
+      if (!is_same(next.get(), levels_[i])) {
+        stop(MOVED_TEXT);
+        return Reopened::Stopped;
+      }
+      folder = std::move(next);
+    }
+    if (!attach(levels_.back(), folder)) {
+      note(errno);
+      stop(MOVED_TEXT);
+      return Reopened::Stopped;
+    }
+    first_open_ = levels_.size() - 1;
+    return Reopened::Yes;
+  }
+
+  Mode mode_;
+  int top_;
+  std::vector<Level> levels_;
+  std::size_t first_open_ = 0;  // levels below this one are closed for the limit
+  int first_error_ = 0;
+  std::optional<std::string> failure_;
+};
+
 }  // namespace
 
-std::optional<std::string> remove_file(const std::filesystem::path& path) {
-  // unlink() never follows a link and, unlike on Windows, a file's own permissions do not stop it.
-  if (unlink(path.c_str()) == 0) return std::nullopt;
+std::optional<std::string> remove_file(const fs::path& path) {
+  const Place place = open_place(path);
+  if (place.error != 0) return system_error_text(place.error);
+  // unlinkat() never follows a link and, unlike on Windows, a file's own permissions do not stop it.
+  if (unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return std::nullopt;
   return last_error_text();
 }
 
-std::optional<std::string> remove_tree(const std::filesystem::path& path) {
-  int first_error = 0;
-  const auto note = [&first_error](int error) {
-    if (first_error == 0) first_error = error;
-  };
-
-  const int root = open_folder(AT_FDCWD, path.c_str());
-  if (root < 0) {
+std::optional<std::string> remove_tree(const fs::path& path) {
+  const Place place = open_place(path);
+  if (place.error != 0) return system_error_text(place.error);
+  Descriptor root(open_folder(place.folder.get(), place.name.c_str()));
+  if (!root) {
     // A link or a file given as the tree is removed as itself.
-    if (errno == ELOOP || errno == ENOTDIR) return remove_file(path);
+    if (errno != ELOOP && errno != ENOTDIR) return last_error_text();
+    if (unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return std::nullopt;
     return last_error_text();
   }
-  DIR* root_dir = fdopendir(root);
-  if (!root_dir) {
-    const int error = errno;
-    close(root);
-    return system_error_text(error);
-  }
-  // The stack replaces recursion, so depth is limited by open descriptors, not by the call stack.
-  std::vector<Level> stack;
-  stack.push_back({root_dir, {}});
-  while (!stack.empty()) {
-    Level& level = stack.back();
-    const int fd = dirfd(level.dir);
-    errno = 0;
-    const dirent* entry = readdir(level.dir);
-    if (entry) {
-      if (is_dot_or_dot_dot(entry->d_name)) continue;
-      if (is_subfolder(fd, entry)) {
-        const int child = open_folder(fd, entry->d_name);
-        if (child >= 0) {
-          if (DIR* child_dir = fdopendir(child)) {
-            stack.push_back({child_dir, entry->d_name});
-            continue;
-          }
-          note(errno);
-          close(child);
-          continue;
-        }
-        if (errno == ELOOP || errno == ENOTDIR) {
-          // It became a link or a file since it was listed: remove it as such.
-          if (unlinkat(fd, entry->d_name, 0) != 0 && errno != ENOENT) note(errno);
-        } else if (errno != ENOENT) {
-          note(errno);
-        }
-        continue;
-      }
-      if (unlinkat(fd, entry->d_name, 0) != 0 && errno != ENOENT) note(errno);
-      continue;
-    }
-    if (errno != 0) note(errno);
-    const std::string name = std::move(level.name);
-    closedir(level.dir);
-    stack.pop_back();
-    if (stack.empty()) {
-      if (rmdir(path.c_str()) != 0) note(errno);
-    } else if (unlinkat(dirfd(stack.back().dir), name.c_str(), AT_REMOVEDIR) != 0) {
-      note(errno);
-    }
-  }
-  if (first_error == 0) return std::nullopt;
-  return system_error_text(first_error);
+  return TreeWalk(TreeWalk::Mode::Remove, place.folder.get()).run(place.name, std::move(root));
 }
 
-void make_tree_removable(const std::filesystem::path& path) {
-  // Removing an entry needs write and search permission on its folder, and listing it needs read
-  // permission: a folder missing any of them for its owner is the obstacle.
-  const auto open_up = [](int parent, const char* name) {
-    struct stat info {};
-    if (fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode)) return;
-    if ((info.st_mode & S_IRWXU) == S_IRWXU) return;
-    const mode_t mode = (info.st_mode & 07777) | S_IRWXU;
-    // Through a descriptor opened with O_NOFOLLOW where the folder can be opened at all; otherwise
-    // by name with AT_SYMLINK_NOFOLLOW. Either way a folder swapped for a link is left alone.
-    const int fd = open_folder(parent, name);
-    if (fd >= 0) {
-      fchmod(fd, mode);
-      close(fd);
-    } else {
-      fchmodat(parent, name, mode, AT_SYMLINK_NOFOLLOW);
-    }
-  };
-  open_up(AT_FDCWD, path.c_str());
-  const int root = open_folder(AT_FDCWD, path.c_str());
-  if (root < 0) return;
-  DIR* root_dir = fdopendir(root);
-  if (!root_dir) {
-    close(root);
-    return;
-  }
-  std::vector<DIR*> stack{root_dir};
-  while (!stack.empty()) {
-    DIR* dir = stack.back();
-    const int fd = dirfd(dir);
-    const dirent* entry = readdir(dir);
-    if (!entry) {
-      closedir(dir);
-      stack.pop_back();
-      continue;
-    }
-    if (is_dot_or_dot_dot(entry->d_name) || !is_subfolder(fd, entry)) continue;
-    open_up(fd, entry->d_name);
-    const int child = open_folder(fd, entry->d_name);
-    if (child < 0) continue;
-    if (DIR* child_dir = fdopendir(child)) {
-      stack.push_back(child_dir);
-    } else {
-      close(child);
-    }
-  }
+void make_tree_removable(const fs::path& path) {
+  const Place place = open_place(path);
+  if (place.error != 0) return;
+  open_up(place.folder.get(), place.name.c_str());
+  Descriptor root(open_folder(place.folder.get(), place.name.c_str()));
+  if (!root) return;
+  (void)TreeWalk(TreeWalk::Mode::OpenUp, place.folder.get()).run(place.name, std::move(root));
+}
+
+bool is_gone(const fs::path& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 }  // namespace vornacle::platform

@@ -49,9 +49,9 @@ ClearOutcome run_clear_command(const ScanItem& item, const ClearAction::Command&
 }
 
 ClearOutcome remove_permanently(const fs::path& path) {
-  // Decided on the path itself: a path that has become a link since the scan is removed as the link.
-  ClearOutcome first =
-      platform::is_real_folder(path) ? platform::remove_tree(path) : platform::remove_file(path);
+  // The tree removal decides on the path itself: a path that has become a link or a file since the
+  // scan is removed as such.
+  ClearOutcome first = platform::remove_tree(path);
   if (!first) return std::nullopt;
   if (!platform::is_real_folder(path)) return first;
   // Read-only files (Windows) or closed folders (POSIX) stop a removal; clear them and try once more.
@@ -64,6 +64,9 @@ ClearOutcome remove_permanently(const fs::path& path) {
 RemovedPath remove_path(const fs::path& path, bool permanent) {
   RemovedPath removed{path, std::nullopt};
   removed.outcome = permanent ? remove_permanently(path) : platform::move_to_trash(path);
+  // A path that is already gone, taken by another clear of the same folders or by hand since the
+  // scan, is what the clear was asked for: it counts as cleared, not as a failure.
+  if (removed.outcome && platform::is_gone(path)) removed.outcome = std::nullopt;
   return removed;
 }
 

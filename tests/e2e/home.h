@@ -38,6 +38,8 @@ class Home {
   // Starts one process per argument list, all at once, and waits for every one; the results are in
   // the order of the lists.
   [[nodiscard]] std::vector<Finished> run_together(const std::vector<std::vector<std::string>>& runs) const;
+  // The same with the outputs kept apart in runs/<name>, for runs side by side.
+  [[nodiscard]] Finished run_in(std::string_view name, const std::vector<std::string>& arguments) const;
 
  private:
   TempTree tree_;

@@ -47,12 +47,14 @@ std::vector<Finished> Home::run_together(const std::vector<std::vector<std::stri
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     // Each process writes its outputs in a folder of its own.
-    threads.emplace_back([&, i] {
-      finished[i] = run_binary(runs[i], environment_, path("runs/" + std::to_string(i)), ErrorStream::File);
-    });
+    threads.emplace_back([&, i] { finished[i] = run_in(std::to_string(i), runs[i]); });
   }
   for (std::thread& thread : threads) thread.join();
   return finished;
+}
+
+Finished Home::run_in(std::string_view name, const std::vector<std::string>& arguments) const {
+  return run_binary(arguments, environment_, path("runs") / name);
 }
 
 void make_project(const TempTree& tree, std::string_view relative, std::string_view project_file,

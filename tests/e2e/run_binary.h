@@ -15,10 +15,10 @@ struct Finished {
 
 enum class ErrorStream { File, Terminal };
 
-// The child gets exactly `environment` (nothing of the test's own), standard input from /dev/null and
-// its outputs in files below `scratch`; with ErrorStream::Terminal its standard error is a
-// pseudo-terminal, whose bytes end up in `err`. A non-empty `output_device` (such as "/dev/full") is
-// opened as its standard output instead, and `out` stays empty.
+// The child gets exactly `environment` (nothing of the test's own but the sanitizer build's settings),
+// standard input from /dev/null and its outputs in files below `scratch`; with ErrorStream::Terminal
+// its standard error is a pseudo-terminal, whose bytes end up in `err`. A non-empty `output_device`
+// (such as "/dev/full") is opened as its standard output instead, and `out` stays empty.
 [[nodiscard]] Finished run_binary(const std::vector<std::string>& arguments,
                                   const std::map<std::string, std::string>& environment,
                                   const std::filesystem::path& scratch,

@@ -48,6 +48,11 @@ Finished run_binary(const std::vector<std::string>& arguments,
   argv.push_back(nullptr);
   std::vector<std::string> env_text;
   for (const auto& [name, value] : environment) env_text.push_back(name + "=" + value);
+  // The sanitizer build's own settings (its leak suppressions) reach the child too.
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* value = std::getenv(name);
+    if (value && environment.count(name) == 0) env_text.push_back(std::string(name) + "=" + value);
+  }
   std::vector<char*> envp;
   for (auto& e : env_text) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -17,17 +17,16 @@ def read_xwd(data):
     header_size, _version, _format, _depth, width, height = fields[:6]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     ncolors = fields[19]
-    # Xvfb's depth-24 screens keep each pixel in four bytes whatever bits_per_pixel says.
-    if bits_per_pixel not in (24, 32) or bytes_per_line < width * 4:
+    if bits_per_pixel not in (24, 32) or bytes_per_line < width * bits_per_pixel // 8:
         raise SystemExit(f"unexpected pixel layout: {bits_per_pixel} bits, {bytes_per_line} bytes a line")
     start = header_size + ncolors * 12
     little = byte_order == 0
-    return width, height, bytes_per_line, data[start:], little
+    return width, height, bytes_per_line, bits_per_pixel // 8, data[start:], little
 
 
 def main():
     shot, out, x, y, w, h = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:7])
-    width, height, stride, pixels, little = read_xwd(open(shot, "rb").read())
+    width, height, stride, size, pixels, little = read_xwd(open(shot, "rb").read())
     x, y = max(0, x), max(0, y)
     w, h = min(w, width - x), min(h, height - y)
     rows = []
@@ -36,8 +35,8 @@ def main():
         line = bytearray()
         base = row * stride
         for col in range(x, x + w):
-            p = pixels[base + col * 4: base + col * 4 + 4]
-            b, g, r = (p[0], p[1], p[2]) if little else (p[3], p[2], p[1])
+            p = pixels[base + col * size: base + col * size + size]
+            b, g, r = (p[0], p[1], p[2]) if little else (p[-1], p[-2], p[-3])
             line += bytes((r, g, b))
             key = (r, g, b)
             counts[key] = counts.get(key, 0) + 1

@@ -37,6 +37,8 @@ chmod 700 "$scratch/runtime"
 mkdir -p "$scratch/home/code/app/node_modules/left-pad"
 echo '{}' >"$scratch/home/code/app/package.json"
 head -c 3000000 /dev/zero >"$scratch/home/code/app/node_modules/left-pad/index.js"
+# Idle for three months, so that it is suggested and pre-selected.
+find "$scratch/home/code/app" -depth -exec touch -h -d '90 days ago' {} +
 
 env -i HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
   XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp" PATH=/usr/bin:/bin LANG=C.UTF-8 \

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -55,6 +56,24 @@ TEST(Prompt, AnswersWithTheIndexOfTheButtonInTheOrderGiven) {
   box->done(QDialog::Rejected);
   ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
   EXPECT_EQ(*answer, std::nullopt);
+}
+
+TEST(Prompt, TakesTheWindowsLookOnceItIsSet) {
+  for (const bool dark : {true, false}) {
+    set_dialog_look(dark, "Geist");
+    prompt(nullptr, PromptLevel::Info, "Scan finished", "", {"OK"}, [](std::optional<std::size_t>) {});
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr; }));
+    EXPECT_EQ(box->palette().color(QPalette::Window), QColor(dark ? 0x1e1e2e : 0xeff1f5));
+    EXPECT_EQ(box->font().family(), QString("Geist"));
+    EXPECT_EQ(box->font().pixelSize(), 13);
+    for (QAbstractButton* b : box->buttons()) {
+      EXPECT_EQ(b->palette().color(QPalette::ButtonText), QColor(dark ? 0xcdd6f4 : 0x4c4f69));
+      EXPECT_EQ(b->style()->name(), box->style()->name()) << "the buttons follow the palette too";
+    }
+    box->done(QDialog::Rejected);
+    ASSERT_TRUE(spin_until([&] { return find_top_level<QMessageBox>() == nullptr; }));
+  }
 }
 
 TEST(Clipboard, HoldsTheTextWritten) {

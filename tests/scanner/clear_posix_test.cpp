@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 #include "scanner/clear.h"
 #include "scanner/item_fixtures.h"
@@ -19,10 +20,6 @@ using test_support::path_item;
 
 ScanItem shell_item(const std::string& script) {
   return command_item({"/bin/sh", "-c", script});
-}
-
-std::string missing_file_text() {
-  return std::string(std::strerror(ENOENT)) + " (os error 2)";
 }
 
 TEST(ClearItems, CommandOutcomes) {
@@ -54,17 +51,48 @@ TEST(ClearItems, CompanionsGoWithTheirItemAndAMissingOneIsSkipped) {
   const fs::path image = tree.file("avd/Pixel.avd/data.img", "image");
   const fs::path ini = tree.file("avd/Pixel.ini", "path=...");
   const ScanItem first = path_item(tree.path("avd/Pixel.avd"), {tree.path("avd/missing.ini"), ini});
-  // An item whose own path cannot be removed keeps its companion.
+  // An item whose own path cannot be removed (a link above it is never followed) keeps its companion.
   const fs::path kept_companion = tree.file("other.ini");
-  const ScanItem second = path_item(tree.path("not-there"), {kept_companion});
+  tree.file("elsewhere/Tablet.avd/data.img", "image");
+  tree.link("linked", tree.path("elsewhere"));
+  const ScanItem second = path_item(tree.path("linked/Tablet.avd"), {kept_companion});
 
   const std::vector<ClearOutcome> outcomes = clear_items({first, second}, true);
   ASSERT_EQ(outcomes.size(), 2u);
   EXPECT_EQ(outcomes[0], std::nullopt);
   EXPECT_FALSE(fs::exists(tree.path("avd/Pixel.avd")));
   EXPECT_FALSE(fs::exists(ini));
-  EXPECT_EQ(outcomes[1], missing_file_text());
+  EXPECT_EQ(outcomes[1], std::string(std::strerror(ELOOP)) + " (os error 40)");
+  EXPECT_TRUE(fs::exists(tree.path("elsewhere/Tablet.avd/data.img")));
   EXPECT_TRUE(fs::exists(kept_companion));
+}
+
+// Two clears of the same items at once, as two `clean --yes --permanent` of one folder: each item
+// is cleared for both, whichever of them took which part of it.
+TEST(ClearItems, TwoClearsOfTheSameItemsAtOnceBothSucceed) {
+  TempTree tree;
+  std::vector<ScanItem> items;
+  for (int project = 0; project < 12; ++project) {
+    const std::string folder = "code/p" + std::to_string(project) + "/node_modules";
+    for (int package = 0; package < 15; ++package) {
+      for (int file = 0; file < 4; ++file) {
+        tree.file(folder + "/pkg" + std::to_string(package) + "/lib/f" + std::to_string(file) + ".js", "x");
+      }
+    }
+    items.push_back(path_item(tree.path(folder)));
+  }
+  std::vector<ClearOutcome> outcomes[2];
+  std::vector<std::thread> clears;
+  for (auto& outcome : outcomes) {
+    clears.emplace_back([&items, &outcome] { outcome = clear_items(items, true); });
+  }
+  for (std::thread& clear : clears) clear.join();
+  for (const auto& outcome : outcomes) {
+    ASSERT_EQ(outcome.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(outcome[i], std::nullopt) << "item " << i;
+  }
+  EXPECT_FALSE(fs::exists(tree.path("code/p0/node_modules")));
+  EXPECT_TRUE(fs::exists(tree.path("code/p0")));
 }
 
 TEST(RemovePath, AFolderClosedToItsOwnerIsOpenedAndRemoved) {
@@ -92,9 +120,11 @@ TEST(RemovePath, ReadOnlyFilesAreRemovedToo) {
   EXPECT_FALSE(fs::exists(single));
 }
 
-TEST(RemovePath, AMissingPathGivesTheSystemsText) {
+TEST(RemovePath, ADanglingLinkIsStillThereAndGoesAsItself) {
   TempTree tree;
-  EXPECT_EQ(remove_path(tree.path("missing"), true).outcome, missing_file_text());
+  const fs::path dangling = tree.link("project/dangling", tree.path("nowhere"));
+  EXPECT_EQ(remove_path(dangling, true).outcome, std::nullopt);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dangling)));
 }
 
 TEST(RemovePath, TheTrashTakesTheFolderWithItsInfoFile) {
@@ -115,7 +145,13 @@ TEST(RemovePath, TheTrashTakesTheFolderWithItsInfoFile) {
 
 TEST(RemovePath, ATrashFailureSaysSo) {
   TempTree tree;
-  const ClearOutcome outcome = remove_path(tree.path("missing"), false).outcome;
+  ScopedEnv home("HOME", tree.folder("home").string());
+  // The folder holds the Trash itself, so it cannot be moved into it: the last step fails. (GLib
+  // reads XDG_DATA_HOME once per process, so one failure per test.)
+  ScopedEnv data_home("XDG_DATA_HOME", tree.folder("project/target/data").string());
+  const fs::path target = tree.file("project/target/app", "binary");
+  const ClearOutcome outcome = remove_path(tree.path("project/target"), false).outcome;
+  EXPECT_TRUE(fs::exists(target));
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(outcome->rfind("The Recycle Bin operation failed: ", 0), 0u) << *outcome;
   EXPECT_GT(outcome->size(), std::string("The Recycle Bin operation failed: ").size());

@@ -43,6 +43,26 @@ TEST(RemovePath, ALinkGivenAsThePathIsRemovedAsALink) {
   EXPECT_TRUE(fs::exists(tree.path("target/inside.txt")));
 }
 
+// A path already gone since the scan (another clear took it) is cleared, permanently or not.
+TEST(RemovePath, APathAlreadyGoneCountsAsCleared) {
+  TempTree tree;
+  tree.folder("project");
+  for (const bool permanent : {true, false}) {
+    EXPECT_EQ(remove_path(tree.path("project/node_modules"), permanent).outcome, std::nullopt);
+    EXPECT_EQ(remove_path(tree.path("gone-project/node_modules"), permanent).outcome, std::nullopt);
+  }
+}
+
+// A link above the path is never followed: the folder it leads to lies outside what was asked.
+TEST(RemovePath, PermanentRemovalRefusesALinkAboveThePath) {
+  TempTree tree;
+  tree.file("outside/project/node_modules/keep.js", "keep");
+  tree.link("code/project", tree.path("outside/project"));
+  const RemovedPath removed = remove_path(tree.path("code/project/node_modules"), true);
+  EXPECT_NE(removed.outcome, std::nullopt);
+  EXPECT_TRUE(fs::exists(tree.path("outside/project/node_modules/keep.js")));
+}
+
 TEST(CommandText, StemThenArguments) {
   struct Case {
     std::vector<std::string> argv;

@@ -98,8 +98,9 @@ class MainView : public ::testing::Test {
   // Picks `folders` with the stand-in picker behind "w-folder" and waits for the scan to end.
   void scan_folders(std::vector<std::filesystem::path> folders) {
     next_pick = std::move(folders);
+    const auto before = view->scan ? view->scan->state : nullptr;
     ASSERT_TRUE(click("w-folder"));
-    ASSERT_TRUE(gui::test_support::spin_until([this] { return view->scan.has_value(); }));
+    ASSERT_TRUE(gui::test_support::spin_until([&] { return view->scan && view->scan->state != before; }));
     ASSERT_TRUE(wait_for_scan());
   }
   [[nodiscard]] bool wait_for_scan() const {

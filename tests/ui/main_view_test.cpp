@@ -9,9 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "auto/settings.h"
 #include "auto/totals.h"
 #include "e2e/home.h"
 #include "scanner/format.h"
+#include "scanner/scan.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 
@@ -41,6 +43,22 @@ class MainRoad : public MainView {
   fs::path old_modules() const { return path("home/code/old-app/node_modules"); }
   fs::path bundle() const { return path("home/code/old-app/dist"); }
   fs::path new_modules() const { return path("home/code/new-app/node_modules"); }
+
+  // The prompt over a window in `mode`: dark or light as the window, in the window's font.
+  void expect_prompt_look(const std::string& mode) {
+    autoclean::Settings settings;
+    settings.mode = mode;
+    autoclean::save_settings(settings);
+    open();
+    scan_folders({path("home/code")});
+    ASSERT_TRUE(click("clear"));
+    QMessageBox* box = prompt();
+    ASSERT_NE(box, nullptr);
+    const double lightness = box->palette().color(QPalette::Window).lightnessF();
+    EXPECT_EQ(lightness < 0.5, mode == "dark") << mode << ": " << lightness;
+    EXPECT_EQ(box->font().family().toStdString(), "Geist");
+    press(box, "Cancel");
+  }
 };
 
 TEST_F(MainRoad, APickedFolderIsScannedGroupedAndPreSelected) {
@@ -137,8 +155,9 @@ TEST_F(MainRoad, KeepingAProjectDeselectsItAndIsSaved) {
   // Kept again, a new scan (from the settings page's folder picker) brings it in deselected.
   ASSERT_TRUE(click("a-keep"));
   next_pick = {path("home/code")};
+  const auto first_scan = view->scan->state;
   on_folder(*view, {}, *window);
-  ASSERT_TRUE(gui::test_support::spin_until([this] { return view->results.empty(); }));
+  ASSERT_TRUE(gui::test_support::spin_until([&] { return view->scan->state != first_scan; }));
   ASSERT_TRUE(wait_for_scan());
   ASSERT_TRUE(index_of(old_modules()));
   EXPECT_FALSE(view->results[*index_of(old_modules())].selected);
@@ -207,6 +226,14 @@ TEST_F(MainRoad, PermanentClearDeletesWithoutTheTrash) {
   EXPECT_EQ(autoclean::load_totals().bytes, 8 * MIB);
 }
 
+TEST_F(MainRoad, TheConfirmationIsDarkOverADarkWindow) {
+  expect_prompt_look("dark");
+}
+
+TEST_F(MainRoad, TheConfirmationIsLightOverALightWindow) {
+  expect_prompt_look("light");
+}
+
 TEST_F(MainRoad, ACancelledOrClosedConfirmationClearsNothing) {
   open();
   scan_folders({path("home/code")});
@@ -229,28 +256,59 @@ TEST_F(MainRoad, ACancelledOrClosedConfirmationClearsNothing) {
   EXPECT_FALSE(fs::exists(data_file("totals.json")));
 }
 
-TEST_F(MainRoad, AnItemThatVanishedFailsAndTheRestIsCleared) {
+TEST_F(MainRoad, AnItemThatVanishedBeforeTheClearIsGoneAndTheRestIsCleared) {
   open();
   scan_folders({path("home/code")});
-  // Gone behind the window's back between the scan and the clear.
+  // Gone behind the window's back between the scan and the clear: nothing is left to clear.
   fs::remove_all(old_modules());
   ASSERT_TRUE(click("clear"));
   QMessageBox* box = prompt();
   ASSERT_NE(box, nullptr);
   press(box, "Move to Recycle Bin");
   ASSERT_TRUE(gui::test_support::spin_until([this] { return view->notice.has_value(); }, 30s));
-  ASSERT_TRUE(view->notice->error);
-  const std::string expected_start = "Cleared 1 (5.00 MB), 1 failed: ";
-  EXPECT_EQ(view->notice->text.substr(0, expected_start.size()), expected_start) << view->notice->text;
-  const std::string ending =
-      ". Drives without a Recycle Bin or Trash (some USB and SD cards) need permanent delete.";
-  ASSERT_GE(view->notice->text.size(), ending.size());
-  EXPECT_EQ(view->notice->text.substr(view->notice->text.size() - ending.size()), ending);
+  EXPECT_FALSE(view->notice->error) << view->notice->text;
   EXPECT_TRUE(fs::exists(trash("target")));
-  EXPECT_TRUE(index_of(old_modules())) << "the failed row stays";
+  EXPECT_FALSE(index_of(old_modules()));
   EXPECT_FALSE(index_of(target()));
-  EXPECT_EQ(autoclean::load_totals().bytes, 5 * MIB);
+  EXPECT_EQ(view->results.size(), 2u);
   frame();
+}
+
+TEST_F(MainRoad, AFailingItemIsNamedInTheNoticeAndItsRowStays) {
+  // A Docker item whose prune command fails, as when the daemon is not running.
+  const fs::path docker =
+      tree.file("bin/docker", "#!/bin/sh\necho 'Cannot connect to the Docker daemon' >&2\nexit 1\n");
+  fs::permissions(docker, fs::perms::owner_all);
+  open();
+  scan_folders({path("home/code")});
+  scanner::ScanItem item;
+  item.path = "Docker images";
+  item.label = "Unused images";
+  item.bytes = 1 << 20;
+  item.suggested = true;
+  item.kind = scanner::ItemKind::Docker;
+  item.action.form = scanner::ClearAction::Command{{docker.string(), "image", "prune", "-a", "-f"}};
+  {
+    std::lock_guard lock(view->scan->state->mutex);
+    view->scan->state->state.items.push_back(item);
+  }
+  ASSERT_TRUE(gui::test_support::spin_until([this] { return view->results.size() == 5; }));
+  ASSERT_TRUE(click("clear"));
+  QMessageBox* box = prompt();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), "Move 3 items (9.00 MB) to the Recycle Bin?");
+  press(box, "Move to Recycle Bin");
+  ASSERT_TRUE(gui::test_support::spin_until([this] { return view->notice.has_value(); }, 30s));
+  EXPECT_TRUE(view->notice->error);
+  EXPECT_EQ(
+      view->notice->text,
+      "Cleared 2 (8.00 MB), 1 failed: Cannot connect to the Docker daemon. Drives without a Recycle Bin or "
+      "Trash (some USB and SD cards) need permanent delete.");
+  EXPECT_TRUE(fs::exists(trash("target")));
+  EXPECT_TRUE(fs::exists(trash("node_modules")));
+  EXPECT_TRUE(index_of("Docker images")) << "the failed row stays";
+  EXPECT_EQ(view->results.size(), 3u);
+  EXPECT_EQ(autoclean::load_totals().bytes, 8 * MIB);
 }
 
 TEST_F(MainRoad, TheKeyboardWalksSelectsKeepsAndAsksToClear) {

@@ -91,6 +91,21 @@ TEST_F(Tick, TheEndOfTheScanIsTakenOnceAndAnIdleStepDrawsNothing) {
   EXPECT_FALSE(window->frame_requested()) << "nothing changed, so no frame";
 }
 
+TEST_F(Tick, ARootThatWasNeverWalkedIsAnErrorNotAnEmptyResult) {
+  {
+    std::lock_guard lock(state.state->mutex);
+    state.state->state.failures.push_back({path("code"), "Resource temporarily unavailable"});
+    state.state->state.failures.push_back({{}, "Resource temporarily unavailable"});
+    state.state->state.done = true;
+  }
+  view->tick(*window);
+  ASSERT_TRUE(view->notice);
+  EXPECT_TRUE(view->notice->error);
+  EXPECT_EQ(view->notice->text,
+            "Couldn't scan " + path("code").string() + ": Resource temporarily unavailable (and 1 more).");
+  EXPECT_FALSE(view->scanning);
+}
+
 TEST_F(Tick, AClearWithFailuresInPermanentModeSaysWhichAndKeepsTheFailedRow) {
   arrive("a/node_modules", 3 << 20);
   arrive("b/target", 2 << 20);

@@ -15,6 +15,7 @@
 #include "platform/executable.h"
 #include "platform/text.h"
 #include "scanner/format.h"
+#include "scanner/roots.h"
 #include "ui/core/vornacle.h"
 #include "update/install.h"
 
@@ -60,26 +61,45 @@ Notice cleared_notice(const JobMessage::Cleared& message, std::uint64_t total_be
 void Vornacle::tick(gui::Window& window) {
   bool changed = false;
   if (scan) {
-    std::lock_guard lock(scan->state->mutex);
-    scanner::ScanState& state = scan->state->state;
-    if (!state.items.empty()) {
+    // Everything new comes out in one short hold of the scan's lock; the workers wait meanwhile, so
+    // the sorting and the kept-path tests (which read the disk) happen after it.
+    std::vector<scanner::ScanItem> found;
+    std::vector<scanner::ScanFailure> failures;
+    bool done = false;
+    {
+      std::lock_guard lock(scan->state->mutex);
+      scanner::ScanState& state = scan->state->state;
+      found.swap(state.items);
+      failures.swap(state.failures);
+      if (folders_walked != state.folders || current_folder != state.current) {
+        folders_walked = state.folders;
+        current_folder = state.current;
+        changed = true;
+      }
+      done = state.done;
+    }
+    if (!found.empty()) {
       const std::optional<std::filesystem::path> remembered = focused_path(*this);
-      results.reserve(results.size() + state.items.size());
-      for (scanner::ScanItem& item : state.items) {
-        const bool selected = item.suggested && !is_kept(settings, item.path);
+      results.reserve(results.size() + found.size());
+      // The kept paths as stored and in their canonical form, the form the scan's paths take.
+      const scanner::KeptPaths kept(settings.keep);
+      for (scanner::ScanItem& item : found) {
+        const bool selected = item.suggested && !kept.holds(item.path);
         results.push_back(ResultRow{std::move(item), selected});
       }
-      state.items.clear();
       if (results.size() >= 2) sort_rows_by_size(results);
       focused = index_of(results, remembered);
       changed = true;
     }
-    if (folders_walked != state.folders || current_folder != state.current) {
-      folders_walked = state.folders;
-      current_folder = state.current;
+    if (!failures.empty()) {
+      // A part of the scan that was never walked must not pass for an empty result.
+      std::string text =
+          "Couldn't scan " + scanner::failure_place(failures.front()) + ": " + failures.front().reason;
+      if (failures.size() > 1) text += " (and " + std::to_string(failures.size() - 1) + " more)";
+      notice = Notice{text + ".", true};
       changed = true;
     }
-    if (state.done && scanning) {
+    if (done && scanning) {
       scanning = false;
       last_scan_time.reset();
       if (scan_started) {

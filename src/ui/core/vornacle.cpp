@@ -10,6 +10,7 @@
 #include "auto/totals.h"
 #include "platform/known_folders.h"
 #include "platform/text.h"
+#include "gui/services.h"
 #include "scanner/drives.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/jobs.h"
@@ -22,14 +23,11 @@ namespace vornacle::ui {
 
 namespace {
 
+// The family of the window's text, which its dialogs use too.
+constexpr const char* DIALOG_FONT = "Geist";
+
 // How often the view takes the scan's new items and the jobs' messages.
 constexpr std::chrono::milliseconds TICK_PERIOD{120};
-
-// The roots as the scan engine gets them. Every scan the window starts passes through here: the
-// folders as picked, typed or listed as drives.
-std::vector<std::filesystem::path> scan_roots(std::vector<std::filesystem::path> roots) {
-  return roots;
-}
 
 }  // namespace
 
@@ -74,7 +72,13 @@ gui::AnyElement render_view(gui::Window& window) {
   const std::shared_ptr<Vornacle> view = window.root_view<Vornacle>();
   // The main window's root view is always the main view; anything else is a broken program.
   if (!view) std::terminate();
-  return view->render(window);
+  gui::AnyElement tree = view->render(window);
+  // The prompts and the folder picker take the window's look: the theme the render chose, the font.
+  if (view->dialog_dark_ != view->dark) {
+    gui::set_dialog_look(view->dark, DIALOG_FONT);
+    view->dialog_dark_ = view->dark;
+  }
+  return tree;
 }
 
 void Vornacle::start_scan(std::vector<std::filesystem::path> roots, bool include_shared,
@@ -92,7 +96,8 @@ void Vornacle::start_scan(std::vector<std::filesystem::path> roots, bool include
   scan_started = std::chrono::steady_clock::now();
   scanning = true;
   all_drives = include_shared;
-  scan = scanner::start_scan(scan_roots(std::move(roots)), include_shared);
+  // The scan engine makes the roots canonical, each folder once.
+  scan = scanner::start_scan(roots, include_shared);
   window.request_frame();
 }
 

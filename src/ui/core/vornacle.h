@@ -111,7 +111,8 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   void move_focus(std::ptrdiff_t step);
   // Commits suggestion `index` as a chip (closing the palette when `close` or when a chip was edited).
   void commit_suggestion(std::size_t index, bool close);
-  // "~/" and the rest for a path under the profile folder, "~" for the folder itself, else the path.
+  // "~", the separator and the rest for a path under the profile folder, "~" for the folder itself,
+  // else the whole path.
   [[nodiscard]] std::string home_relative_path(const std::filesystem::path& path) const;
   // The handle the listeners of the drawing hold: weak, so they never keep the view alive.
   [[nodiscard]] std::weak_ptr<Vornacle> weak() { return weak_from_this(); }
@@ -168,8 +169,12 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
  private:
   // Applies one job's message to the view (the tick's second step).
   void apply(JobMessage message);
+  friend gui::AnyElement render_view(gui::Window& window);
+
   // The window that owns the view: it outlives every call made on the view.
   gui::Window* window_ = nullptr;
+  // The theme last given to the prompts and the folder picker.
+  std::optional<bool> dialog_dark_;
   gui::Timer tick_timer_;
 };
 

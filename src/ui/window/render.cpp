@@ -74,6 +74,8 @@ gui::AnyElement Vornacle::render(gui::Window& window) {
                   .text_colour(p.text)
                   .font_family("Geist")
                   .text_size(14)
+                  // A quiet thumb: it shows where the list is without drawing the eye from the rows.
+                  .scrollbar_colour(p.muted.alpha(0.5f))
                   .child(render_header(*this, p))
                   .child(render_update_banner(*this, p))
                   .child(render_notice_line(*this, p))

@@ -1,0 +1,65 @@
+// Text: lines are shaped once and drawn from the kept glyph runs, within a bounded cache.
+#include "gui/text.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+
+#include "gui/window.h"
+
+namespace vornacle::gui {
+namespace {
+
+TEST(Text, AFrameDrawnAgainShapesNothing) {
+  Window window({300, 120});
+  window.set_render([](Window&) {
+    return div()
+        .size_full()
+        .flex_col()
+        .bg(white())
+        .text_colour(black())
+        .child("Shaped once, drawn every frame")
+        .child(div().font_family("Geist Mono").text_size(12).child("1,234 MB"))
+        .child(div().w(px(120)).truncate().child("A line cut with an ellipsis at the end"));
+  });
+  const QImage first = window.render_image(2);
+  const std::size_t shaped = shaped_line_stats().shaped;
+  const QImage second = window.render_image(2);
+  EXPECT_EQ(shaped_line_stats().shaped, shaped);
+  EXPECT_EQ(first, second);
+  // Something was drawn where the first line lies.
+  int inked = 0;
+  for (int x = 0; x < 200; ++x) inked += qRed(second.pixel(x, 16)) < 128 ? 1 : 0;
+  EXPECT_GT(inked, 10);
+}
+
+TEST(Text, CharactersMissingFromTheFontComeFromAFallback) {
+  ResolvedText style;
+  const ShapedLine& line = shaped_line(font_face(style), "open \u21b5 and \u2191\u2193");
+  ASSERT_FALSE(line.runs.isEmpty());
+  qsizetype glyphs = 0;
+  for (const QGlyphRun& run : line.runs) glyphs += run.glyphIndexes().size();
+  EXPECT_GE(glyphs, 11);
+  EXPECT_NEAR(line.ascent, font_face(style).ascent, 1.0f);
+}
+
+TEST(Text, TheCacheKeepsOnlyTheMostRecentLines) {
+  ResolvedText style;
+  style.size = 11;
+  const FontFace& face = font_face(style);
+  const ShapedLineStats before = shaped_line_stats();
+  for (std::size_t i = 0; i < kShapedLineCapacity + 50; ++i)
+    (void)shaped_line(face, "row " + std::to_string(i));
+  const ShapedLineStats after = shaped_line_stats();
+  EXPECT_EQ(after.shaped - before.shaped, kShapedLineCapacity + 50);
+  EXPECT_EQ(after.kept, kShapedLineCapacity);
+  // The newest is still there; the oldest went.
+  (void)shaped_line(face, "row " + std::to_string(kShapedLineCapacity + 49));
+  EXPECT_EQ(shaped_line_stats().shaped, after.shaped);
+  (void)shaped_line(face, "row 0");
+  EXPECT_EQ(shaped_line_stats().shaped, after.shaped + 1);
+}
+
+}  // namespace
+}  // namespace vornacle::gui
