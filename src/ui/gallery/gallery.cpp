@@ -40,9 +40,10 @@ int main(int argc, char** argv) {
     const std::string file =
         std::string(name) + (dark ? "-dark" : "-light") + (scale > 1 ? "@2x" : "") + ".png";
     const QString path = QDir(folder).filePath(QString::fromStdString(file));
-    const QImage image = name == "blocks"             ? ui::gallery::render_blocks(dark, scale)
-                         : name.starts_with("settings") ? ui::gallery::render_settings_screen(name, dark, fixture, scale)
-                                                        : ui::gallery::render_screen(name, dark, fixture, scale);
+    const QImage image = name == "blocks" ? ui::gallery::render_blocks(dark, scale)
+                         : ui::gallery::is_settings_screen(name)
+                             ? ui::gallery::render_settings_screen(name, dark, fixture, scale)
+                             : ui::gallery::render_screen(name, dark, fixture, scale);
     if (!image.save(path, "PNG")) {
       std::fprintf(stderr, "couldn't write %s\n", path.toLocal8Bit().constData());
       ++failures;

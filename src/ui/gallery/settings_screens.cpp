@@ -1,10 +1,17 @@
 #include "ui/gallery/settings_screens.h"
 
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <utility>
 
+#include "gui/image.h"
 #include "scanner/drives.h"
+#include "ui/core/tray.h"
+#include "ui/window/palette.h"
 #include "update/release.h"
 
 namespace vornacle::ui::gallery {
@@ -95,10 +102,139 @@ const std::vector<std::string_view>& settings_screen_names() {
   static const std::vector<std::string_view> names = [] {
     std::vector<std::string_view> n;
     for (const Screen& s : screens()) n.push_back(s.name);
+    n.push_back("tray-menu");
+    n.push_back("tray-notification");
     return n;
   }();
   return names;
 }
+
+bool is_settings_screen(std::string_view name) {
+  const auto& names = settings_screen_names();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+namespace {
+
+QColor qcolour(gui::Hsla c) {
+  QColor q = QColor::fromHslF(c.h, c.s, c.l, c.a);
+  return q;
+}
+
+// A desktop's top bar across the picture with the tray icon at its right end; where the icon sits.
+QRect draw_desktop(QPainter& painter, const Palette& p, float scale) {
+  const int w = 1200;
+  painter.fillRect(QRect(0, 0, w, 800), qcolour(p.dark() ? p.bg : p.border));
+  painter.fillRect(QRect(0, 0, w, 30), qcolour(p.panel));
+  painter.fillRect(QRect(0, 30, w, 1), qcolour(p.border_strong));
+  QFont font(QStringLiteral("Geist"));
+  font.setPixelSize(13);
+  painter.setFont(font);
+  painter.setPen(qcolour(p.text));
+  painter.drawText(QRect(0, 0, w - 16, 30), Qt::AlignVCenter | Qt::AlignRight,
+                   QStringLiteral("Sat 26 Dec  12:04"));
+  const QRect icon(w - 150, 7, 16, 16);
+  if (const auto pixels = gui::decode_png_rgba(gui::embedded_asset("tray.png"))) {
+    const QImage image(reinterpret_cast<const uchar*>(pixels->bytes.data()), pixels->width, pixels->height,
+                       pixels->width * 4, QImage::Format_RGBA8888);
+    painter.drawImage(icon,
+                      image.scaled(QSize(16, 16) * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  }
+  return icon;
+}
+
+QImage tray_menu_picture(bool dark, float scale) {
+  const Palette p = palette_for(dark);
+  gui::TrayMenu menu;
+  const TrayItems items = build_tray_menu(menu, true);
+  menu.set_text(items.status,
+                tray_status_text(scanner::Drive{"C:\\", "Local disk", 512 * GB, 41 * GB, false}));
+  QMenu* widget = menu.menu();
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, qcolour(p.panel));
+  palette.setColor(QPalette::Base, qcolour(p.panel));
+  palette.setColor(QPalette::WindowText, qcolour(p.text));
+  palette.setColor(QPalette::Text, qcolour(p.text));
+  palette.setColor(QPalette::ButtonText, qcolour(p.text));
+  palette.setColor(QPalette::Button, qcolour(p.panel));
+  palette.setColor(QPalette::Highlight, qcolour(p.highlight));
+  palette.setColor(QPalette::HighlightedText, qcolour(p.text));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, qcolour(p.muted));
+  palette.setColor(QPalette::Disabled, QPalette::Text, qcolour(p.muted));
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, qcolour(p.muted));
+  // The disabled status line would be drawn embossed in the light colour; it matches the panel instead.
+  palette.setColor(QPalette::Light, qcolour(p.panel));
+  palette.setColor(QPalette::Mid, qcolour(p.border_strong));
+  palette.setColor(QPalette::Dark, qcolour(p.border_strong));
+  widget->setPalette(palette);
+  QFont font(QStringLiteral("Geist"));
+  font.setPixelSize(13);
+  widget->setFont(font);
+  widget->setMinimumWidth(260);
+  widget->ensurePolished();
+  widget->adjustSize();
+  const QPixmap drawn = widget->grab();
+
+  QImage image(QSize(1200, 800) * scale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRect icon = draw_desktop(painter, p, scale);
+  const QPoint at(icon.right() + 8 - drawn.width(), 31);
+  painter.drawPixmap(at, drawn);
+  painter.end();
+  return image;
+}
+
+QImage notification_picture(bool dark, float scale) {
+  const Palette p = palette_for(dark);
+  const LowDriveNotice notice =
+      low_drive_notice(scanner::Drive{"C:\\", "Local disk", 128 * GB, 4 * GB + 205 * (GB / 1000), false});
+  QImage image(QSize(1200, 800) * scale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  (void)draw_desktop(painter, p, scale);
+  const QRectF card(1200 - 16 - 380, 31 + 12, 380, 96);
+  for (int i = 6; i > 0; --i) {
+    QPainterPath shadow;
+    shadow.addRoundedRect(card.adjusted(-i, -i + 3, i, i + 3), 12 + i, 12 + i);
+    painter.fillPath(shadow, QColor(0, 0, 0, dark ? 14 : 6));
+  }
+  QPainterPath path;
+  path.addRoundedRect(card, 12, 12);
+  painter.fillPath(path, qcolour(p.panel));
+  painter.setPen(QPen(qcolour(p.border_strong), 1));
+  painter.drawPath(path);
+  if (const auto pixels = gui::decode_png_rgba(gui::embedded_asset("tray.png"))) {
+    const QImage logo(reinterpret_cast<const uchar*>(pixels->bytes.data()), pixels->width, pixels->height,
+                      pixels->width * 4, QImage::Format_RGBA8888);
+    painter.drawImage(QRectF(card.x() + 16, card.y() + 16, 32, 32), logo);
+  }
+  QFont small(QStringLiteral("Geist"));
+  small.setPixelSize(12);
+  painter.setFont(small);
+  painter.setPen(qcolour(p.muted));
+  painter.drawText(QRectF(card.x() + 60, card.y() + 12, 300, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                   QStringLiteral("Vornacle \u00b7 now"));
+  QFont title(QStringLiteral("Geist"));
+  title.setPixelSize(14);
+  title.setWeight(QFont::DemiBold);
+  painter.setFont(title);
+  painter.setPen(qcolour(p.text));
+  painter.drawText(QRectF(card.x() + 60, card.y() + 30, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(notice.title));
+  QFont body(QStringLiteral("Geist"));
+  body.setPixelSize(13);
+  painter.setFont(body);
+  painter.setPen(qcolour(p.subtext));
+  painter.drawText(QRectF(card.x() + 60, card.y() + 52, 304, 36),
+                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, QString::fromStdString(notice.body));
+  painter.end();
+  return image;
+}
+
+}  // namespace
 
 std::shared_ptr<Vornacle> settings_view(std::string_view name, bool dark, const Fixture& fixture) {
   auto view = screen_view("welcome", dark, fixture);
@@ -133,6 +269,8 @@ std::shared_ptr<Vornacle> settings_view(std::string_view name, bool dark, const 
 }
 
 QImage render_settings_screen(std::string_view name, bool dark, const Fixture& fixture, float scale) {
+  if (name == "tray-menu") return tray_menu_picture(dark, scale);
+  if (name == "tray-notification") return notification_picture(dark, scale);
   const auto view = settings_view(name, dark, fixture);
   gui::Window window({1200, 800});
   window.set_root_view(view);
