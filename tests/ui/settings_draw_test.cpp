@@ -171,3 +171,27 @@ TEST(SettingsDraw, AnEmptyDriveListLeavesTheScanOneFolderRowUnderTheHeading) {
 
 }  // namespace
 }  // namespace vornacle::ui
+
+namespace vornacle::ui {
+namespace {
+
+TEST(SettingsDraw, TheColumnIsCentredAndTheTallPageScrollsInsideItsContainer) {
+  SettingsDrawn d;
+  d.frame();
+  const auto page = d.window.bounds_of("auto-scroll");
+  const auto card = d.window.bounds_of("master");
+  ASSERT_TRUE(page && card);
+  EXPECT_FLOAT_EQ(card->x, (1200 - 720) / 2 + 32);
+  EXPECT_FLOAT_EQ(card->width, 720 - 64);
+  EXPECT_GT(card->y, page->y + page->height) << "below the fold at first";
+  const float header = d.window.bounds_of("search")->y;
+  d.window.scroll_wheel({600, 400}, card->y - page->y);
+  d.frame();
+  const auto scrolled = d.window.bounds_of("master");
+  ASSERT_TRUE(scrolled);
+  EXPECT_FLOAT_EQ(scrolled->y, page->y);
+  EXPECT_EQ(d.window.bounds_of("search")->y, header) << "the header stays";
+}
+
+}  // namespace
+}  // namespace vornacle::ui
