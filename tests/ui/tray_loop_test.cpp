@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "auto/settings.h"
+#include "gui/app.h"
 #include "support/temp_tree.h"
 #include "ui/core/tray.h"
 
@@ -249,6 +250,16 @@ TEST(TrayLoop, TheWarnItemWritesTheSavedSettingAfreshAndLeavesTheRestAsSaved) {
   const autoclean::Settings after = autoclean::load_settings();
   EXPECT_FALSE(after.disk_alerts);
   EXPECT_EQ(after.days, 90u);
+}
+
+TEST(TrayIcon, IsNotBuiltWhenSwitchedOffOrWhereTheDesktopHasNoTray) {
+  gui::App& app = *gui::App::current();
+  autoclean::Settings settings;
+  settings.tray = false;
+  EXPECT_FALSE(build_tray(app, settings));
+  // The offscreen platform has no tray host: nothing is shown and nothing is said.
+  settings.tray = true;
+  EXPECT_EQ(build_tray(app, settings), gui::TrayIcon::available());
 }
 
 }  // namespace
