@@ -191,20 +191,56 @@ struct NineSlice {
   float left = 0, right = 0, top = 0, bottom = 0;  // logical widths of the parts drawn as they are
 };
 
+// The raster engine splits any fill or copy of more than about a hundred device rows over its thread
+// pool and waits for it; for the parts of one frame those hand-overs cost far more than the work
+// (a 2x frame took three times as long). So large fills and copies go in bands of 64 device rows.
+constexpr qreal kBandRows = 64;
+
+// Fills `r` (logical) in bands of at most `kBandRows` device rows.
+void fill_rect(QPainter& p, const QRectF& r, const QColor& colour) {
+  const QTransform& t = p.deviceTransform();
+  const qreal scale = t.m22();
+  const qreal top = t.map(r.topLeft()).y();
+  // Bands meet on whole device pixels only when the fill starts on one; otherwise one fill.
+  const bool aligned = t.type() <= QTransform::TxScale && scale > 0 && std::abs(top - std::round(top)) < 1e-3;
+  const qreal band = aligned ? kBandRows / scale : r.height();
+  if (r.height() <= band) {
+    p.fillRect(r, colour);
+    return;
+  }
+  for (qreal y = r.top(); y < r.bottom(); y += band)
+    p.fillRect(QRectF(r.left(), y, r.width(), std::min(band, r.bottom() - y)), colour);
+}
+
+// Draws `source` (pixels of `image`) at `target` (logical) in bands of at most `kBandRows` source rows.
+void draw_image(QPainter& p, const QImage& image, const QRectF& target, const QRectF& source) {
+  constexpr qreal band = kBandRows;
+  if (source.height() <= band) {
+    p.drawImage(target, image, source);
+    return;
+  }
+  const qreal per_row = target.height() / source.height();
+  for (qreal row = 0; row < source.height(); row += band) {
+    const qreal rows = std::min(band, source.height() - row);
+    p.drawImage(QRectF(target.x(), target.y() + row * per_row, target.width(), rows * per_row), image,
+                QRectF(source.x(), source.y() + row, source.width(), rows));
+  }
+}
+
 // Draws the parts of `source` (pixels of `image`) that map to `target` and lie outside `hidden`.
 void draw_outside(QPainter& p, const QImage& image, const QRectF& target, const QRectF& source,
                   const QRectF* hidden) {
   if (hidden == nullptr || !hidden->intersects(target)) {
-    p.drawImage(target, image, source);
+    draw_image(p, image, target, source);
     return;
   }
   const QRectF h = hidden->intersected(target);
   const qreal fx = source.width() / target.width(), fy = source.height() / target.height();
   auto part = [&](const QRectF& t) {
     if (t.width() <= 0 || t.height() <= 0) return;
-    p.drawImage(t, image,
-                QRectF(source.x() + (t.x() - target.x()) * fx, source.y() + (t.y() - target.y()) * fy,
-                       t.width() * fx, t.height() * fy));
+    draw_image(p, image, t,
+               QRectF(source.x() + (t.x() - target.x()) * fx, source.y() + (t.y() - target.y()) * fy,
+                      t.width() * fx, t.height() * fy));
   };
   part({target.left(), target.top(), target.width(), h.top() - target.top()});
   part({target.left(), h.bottom(), target.width(), target.bottom() - h.bottom()});
@@ -246,7 +282,7 @@ void draw_nine_slice(QPainter& p, const QImage& image, QPointF origin, const Nin
       if (target.isEmpty() || source.isEmpty()) continue;
       const bool along_x = cut.cut_x && col == 1, along_y = cut.cut_y && row == 1;
       if (along_x && along_y) {
-        if (middle && (hidden == nullptr || !hidden->contains(target))) p.fillRect(target, *middle);
+        if (middle && (hidden == nullptr || !hidden->contains(target))) fill_rect(p, target, *middle);
         continue;
       }
       if (!along_x && !along_y) {
@@ -333,8 +369,8 @@ void paint_border(QPainter& p, const Rect& b, const Corners<float>& radii, const
   if (!rounded(radii)) {
     p.fillRect(QRectF(b.x, b.y, b.width, w.top), c);
     p.fillRect(QRectF(b.x, b.bottom() - w.bottom, b.width, w.bottom), c);
-    p.fillRect(QRectF(b.x, b.y + w.top, w.left, b.height - w.top - w.bottom), c);
-    p.fillRect(QRectF(b.right() - w.right, b.y + w.top, w.right, b.height - w.top - w.bottom), c);
+    fill_rect(p, QRectF(b.x, b.y + w.top, w.left, b.height - w.top - w.bottom), c);
+    fill_rect(p, QRectF(b.right() - w.right, b.y + w.top, w.right, b.height - w.top - w.bottom), c);
     return;
   }
   QPainterPath path = rounded_path(b, radii);
@@ -619,7 +655,7 @@ void paint_box_and_children(QPainter& p, const Node& n, const BoxStyle& look, Pa
       if (rounded(radii)) {
         p.fillPath(rounded_path(n.bounds, radii), qcolour(*look.background));
       } else {
-        p.fillRect(qrect(n.bounds), qcolour(*look.background));
+        fill_rect(p, qrect(n.bounds), qcolour(*look.background));
       }
     }
     paint_border(p, n.bounds, radii, n.box.border_widths, look.border_colour, look.border_style);
