@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real vornacle on a virtual X display (Xvfb) in a temporary home, waits for its window,
-# takes a screenshot and checks that it is not blank, then quits the program with ctrl-q and expects
-# exit code 0.
+# Starts the real vornacle on a virtual X display (Xvfb) in a temporary home on a folder with one idle
+# project, waits for its window, takes a screenshot and checks that it is not blank, clears the
+# pre-selected folder with "Clear" and its confirmation, then quits the program with ctrl-q and
+# expects exit code 0.
 #
 # Usage: window_xvfb.sh VORNACLE SCREENSHOT_CHECK OUTPUT_FOLDER
 set -euo pipefail
@@ -60,6 +61,33 @@ h=$(awk '/Height:/ {print $2}' <<<"$geometry")
 echo "window $window: $w x $h"
 xwd -id "$window" -silent >"$scratch/shot.xwd"
 python3 "$check" "$scratch/shot.xwd" "$out/window.png" 0 0 "$w" "$h"
+
+# "Clear" sits at the right end of the status bar; the confirmation's first button, "Move to
+# Recycle Bin", takes Return.
+# The button takes clicks once the scan has ended; the prompt is a window of its own.
+prompt=
+for _ in $(seq 20); do
+  xdotool mousemove --window "$window" $((w - 90)) $((h - 28)) click 1
+  sleep 0.5
+  prompt=$(xdotool search --onlyvisible --name '^vornacle$' 2>/dev/null | head -1) || true
+  [ -n "$prompt" ] && break
+done
+[ -n "$prompt" ] || { echo "no confirmation appeared"; exit 1; }
+xdotool key Return
+for _ in $(seq 100); do
+  [ -e "$scratch/data/Trash/files/node_modules" ] && [ -e "$scratch/config/Vornacle/totals.json" ] && break
+  sleep 0.1
+done
+if [ ! -e "$scratch/data/Trash/files/node_modules" ] || [ -e "$scratch/home/code/app/node_modules" ]; then
+  echo "the pre-selected folder did not go to the Trash"
+  exit 1
+fi
+grep -q '"bytes": 3000000' "$scratch/config/Vornacle/totals.json" || {
+  echo "the totals did not grow"
+  cat "$scratch/config/Vornacle/totals.json"
+  exit 1
+}
+echo "cleared to the Trash"
 
 xdotool windowfocus --sync "$window" || true
 xdotool key --clearmodifiers ctrl+q

@@ -1,7 +1,9 @@
 #include "ui/filters/chip.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "platform/text.h"
 #include "ui/core/vornacle.h"
@@ -17,8 +19,21 @@ struct Overload : F... {
 template <class... F>
 Overload(F...) -> Overload<F...>;
 
-std::string lower(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char fold(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `word` (lower-cased) occurs in `part` lower-cased. Plain ASCII, which nearly every label is,
+// is compared in place, so that testing a large list allocates nothing.
+bool contains_folded(std::string_view part, std::string_view word) {
+  if (!is_ascii(part)) return lower_text(part).find(word) != std::string::npos;
+  if (word.size() > part.size()) return false;
+  return std::search(part.begin(), part.end(), word.begin(), word.end(),
+                     [](char a, char b) { return fold(a) == b; }) != part.end();
 }
 
 bool is_space(char32_t c) {
@@ -65,18 +80,50 @@ std::string age_label(std::uint64_t n) {
   return "Idle over " + std::to_string(n) + " days";
 }
 
+// The item's search text is "{project} {label} {ecosystem} {kind title}", lower-cased. A word holds no
+// white space, so it occurs in that text exactly when it occurs in one of the four parts: the parts are
+// searched one by one and the joined text is never built.
 bool text_matches(const std::string& text, const scanner::ScanItem& item) {
-  const std::string haystack =
-      lower(item_labels(item).title + " " + item.label + " " + std::string(item.ecosystem) + " " +
-            std::string(scanner::kind_title(item.kind)));
-  const std::string needle = lower(text);
-  for (const std::string_view word : words(needle)) {
-    if (haystack.find(word) == std::string::npos) return false;
+  const std::string needle = lower_text(text);
+  const std::vector<std::string_view> pieces = words(needle);
+  if (pieces.empty()) return true;
+  std::string scratch;
+  const std::string_view project = project_label(item, scratch);
+  const std::string_view parts[] = {project, item.label, item.ecosystem, scanner::kind_title(item.kind)};
+  for (const std::string_view word : pieces) {
+    const bool found = std::any_of(std::begin(parts), std::end(parts),
+                                   [word](std::string_view part) { return contains_folded(part, word); });
+    if (!found) return false;
   }
   return true;
 }
 
 }  // namespace
+
+std::string lower_text(std::string_view text) {
+  if (is_ascii(text)) {
+    std::string out(text);
+    for (char& c : out) c = fold(c);
+    return out;
+  }
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+}
+
+std::string_view project_label(const scanner::ScanItem& item, std::string& scratch) {
+  if (scanner::is_shared_kind(item.kind)) return item.label;
+#ifndef _WIN32
+  // The name of the folder that holds the item, read off the path's text when it is plain ASCII.
+  const std::string& text = item.path.native();
+  const std::size_t last = text.rfind('/');
+  if (last != std::string::npos && last > 0 && last + 1 < text.size()) {
+    const std::size_t start = text.rfind('/', last - 1) + 1;  // npos + 1 is 0
+    const std::string_view name = std::string_view(text).substr(start, last - start);
+    if (!name.empty() && is_ascii(name)) return name;
+  }
+#endif
+  scratch = item_labels(item).title;
+  return scratch;
+}
 
 std::string_view FilterChip::kind_name() const {
   return FILTER_KIND_NAMES[kind()];
@@ -122,7 +169,9 @@ bool FilterChip::matches(const scanner::ScanItem& item) const {
                         [&](const Size& c) { return item.bytes >= c.bytes; },
                         [&](const Drive& c) { return platform::is_under(item.path, c.mount); },
                         [&](const Project& c) {
-                          return !scanner::is_shared_kind(item.kind) && item_labels(item).title == c.name;
+                          std::string scratch;
+                          return !scanner::is_shared_kind(item.kind) &&
+                                 project_label(item, scratch) == c.name;
                         },
                     },
                     value);
@@ -130,7 +179,7 @@ bool FilterChip::matches(const scanner::ScanItem& item) const {
 
 bool FilterChip::label_lacks_prefix(std::string_view typed, const FilterChip& chip) {
   if (std::holds_alternative<LastUsed>(chip.value) || std::holds_alternative<Size>(chip.value)) return false;
-  return !lower(chip.label()).starts_with(typed);
+  return !lower_text(chip.label()).starts_with(typed);
 }
 
 bool passes_chips(const std::vector<FilterChip>& chips, const scanner::ScanItem& item) {

@@ -79,6 +79,13 @@ inline constexpr std::array<std::pair<std::uint64_t, std::string_view>, 4> AGE_P
 inline constexpr std::array<std::pair<std::uint64_t, std::string_view>, 3> SIZE_PRESETS = {
     {{100ull << 20, "100 MB"}, {500ull << 20, "500 MB"}, {1ull << 30, "1 GB"}}};
 
+// Full Unicode lower-casing of UTF-8 text (plain ASCII without a detour).
+[[nodiscard]] std::string lower_text(std::string_view text);
+
+// The project label of an item: for a project item the name of the folder that holds it, for any other
+// its label (the first text of ui::item_labels). Points into the item or into `scratch`.
+[[nodiscard]] std::string_view project_label(const scanner::ScanItem& item, std::string& scratch);
+
 // AND across kinds, OR within a kind, except that every free-text chip must match. No chips pass all.
 [[nodiscard]] bool passes_chips(const std::vector<FilterChip>& chips, const scanner::ScanItem& item);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/text.h"
+#include "ui/gallery/filter_screens.h"
 #include "ui/gallery/screens.h"
 #include "ui/gallery/settings_screens.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     }
   };
   std::vector<std::string_view> names = ui::gallery::screen_names();
+  for (const std::string_view name : ui::gallery::filter_screen_names()) names.push_back(name);
   names.push_back("blocks");  // the building blocks on one sheet
   for (const std::string_view name : ui::gallery::settings_screen_names()) names.push_back(name);
   for (const std::string_view name : names) {

@@ -6,6 +6,7 @@
 
 #include "scanner/drives.h"
 #include "scanner/scan_item.h"
+#include "ui/gallery/filter_screens.h"
 #include "ui/window/blocks.h"
 #include "ui/window/palette.h"
 #include "update/release.h"
@@ -207,6 +208,7 @@ std::shared_ptr<Vornacle> results_view(std::size_t count, bool dark, const Fixtu
 }
 
 QImage render_screen(std::string_view name, bool dark, const Fixture& fixture, float scale) {
+  if (name.starts_with("filter-")) return render_filter_screen(name, dark, fixture, scale);
   const auto view = screen_view(name, dark, fixture);
   gui::Window window({1200, 800});
   window.set_root_view(view);

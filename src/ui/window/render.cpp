@@ -81,6 +81,11 @@ gui::AnyElement Vornacle::render(gui::Window& window) {
                   .child(render_notice_line(*this, p))
                   .child(div().flex_1().min_h(px(0)).flex_col().child(std::move(main)));
   if (results_shown) root.child(render_status_bar(*this, p));
+  if (palette_open) {
+    build_suggestions(*this);
+    // Over everything else; the settings page hides it (the search box keeps its open look).
+    if (!settings_open) root.child(render_filter_palette(*this, p, window));
+  }
   return root;
 }
 
