@@ -63,15 +63,8 @@ gui::Div muted_line(std::string text, const Palette& p) {
 
 gui::Stateful render_days_option(const DayOption& option, Vornacle& view, std::uint64_t days,
                                  const Palette& p) {
-  // choice() takes a plain id; the days option carries its number of days as the index.
-  auto c = div().id("days", option.days).cursor_pointer().child(option.label);
-  if (option.days == days) {
-    c.text_colour(p.text).font_weight(500).underline();
-  } else {
-    c.text_colour(p.muted);
-  }
   return std::move(
-      c.hover([&p](gui::HoverStyle s) { return s.text_colour(p.text); })
+      choice("days", option.days, option.label, option.days == days, p)
           .on_click(update_view(view.weak(), [n = option.days](Vornacle& v, const gui::ClickEvent& e,
                                                                gui::Window& w) { on_days(v, n, e, w); })));
 }
