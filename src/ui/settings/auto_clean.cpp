@@ -217,15 +217,8 @@ void append_auto_clean(gui::Div& column, Vornacle& view, const autoclean::Settin
   column.child(
       labeled_row(p.muted, p.border, "Send to",
                   std::string("Folders marked \u201ccheck before clearing\u201d are never auto-cleared"))
-          .child(div()
-                     .flex_row()
-                     .gap(rem(1))
-                     .child(choice("a-trash", "Recycle Bin", !settings.permanent, p)
-                                .on_click(update_view(weak, [](Vornacle& v, const gui::ClickEvent& e,
-                                                               gui::Window& w) { on_a_trash(v, e, w); })))
-                     .child(choice("a-perm", "Permanent", settings.permanent, p)
-                                .on_click(update_view(weak, [](Vornacle& v, const gui::ClickEvent& e,
-                                                               gui::Window& w) { on_a_perm(v, e, w); })))));
+          .child(
+              bin_or_permanent({"a-trash", "a-perm"}, settings.permanent, {on_a_trash, on_a_perm}, view, p)));
 
   column.child(subsection_heading("Where", p));
   const std::string look_in = settings.folders.empty()

@@ -77,15 +77,7 @@ void append_general(gui::Div& column, Vornacle& view, const autoclean::Settings&
   column.child(section_heading(p, "Clearing"));
   column.child(
       labeled_row(p.muted, p.border, "Send cleared items to", std::string("Applies to the Clear button"))
-          .child(div()
-                     .flex_row()
-                     .gap(rem(1))
-                     .child(choice("m-trash", "Recycle Bin", !view.permanent, p)
-                                .on_click(update_view(weak, [](Vornacle& v, const gui::ClickEvent& e,
-                                                               gui::Window& w) { on_m_trash(v, e, w); })))
-                     .child(choice("m-perm", "Permanent", view.permanent, p)
-                                .on_click(update_view(weak, [](Vornacle& v, const gui::ClickEvent& e,
-                                                               gui::Window& w) { on_m_perm(v, e, w); })))));
+          .child(bin_or_permanent({"m-trash", "m-perm"}, view.permanent, {on_m_trash, on_m_perm}, view, p)));
 
   column.child(section_heading(p, "System tray"));
   column.child(setting_row("Show in the system tray",

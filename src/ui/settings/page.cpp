@@ -67,6 +67,20 @@ gui::AnyElement render_settings(Vornacle& view, const Palette& p) {
 
 namespace settings_page {
 
+gui::Div bin_or_permanent(OptionPair ids, bool permanent, HandlerPair handlers, Vornacle& view,
+                          const Palette& p) {
+  auto bind = [&view](SettingsHandler handler) {
+    return update_view(
+        view.weak(), [handler](Vornacle& v, const gui::ClickEvent& e, gui::Window& w) { handler(v, e, w); });
+  };
+  return std::move(
+      div()
+          .flex_row()
+          .gap(rem(1))
+          .child(choice(ids.bin, "Recycle Bin", !permanent, p).on_click(bind(handlers.bin)))
+          .child(choice(ids.permanent, "Permanent", permanent, p).on_click(bind(handlers.permanent))));
+}
+
 gui::Stateful switch_control(gui::Stateful&& holder, bool on, const Palette& p) {
   return std::move(holder.flex_shrink_0().cursor_pointer().child(toggle_switch(on, p)));
 }

@@ -19,6 +19,20 @@ void append_history(gui::Div& column, const Vornacle& view, const Palette& p);
 void append_freed_and_about(gui::Div& column, Vornacle& view, const autoclean::Settings& settings,
                             const Palette& p);
 
+// The two options "Recycle Bin" and "Permanent" with their ids and handlers, the selected one by
+// `permanent`.
+using SettingsHandler = void (*)(Vornacle&, const gui::ClickEvent&, gui::Window&);
+struct OptionPair {
+  const char* bin;
+  const char* permanent;
+};
+struct HandlerPair {
+  SettingsHandler bin;
+  SettingsHandler permanent;
+};
+[[nodiscard]] gui::Div bin_or_permanent(OptionPair ids, bool permanent, HandlerPair handlers, Vornacle& view,
+                                        const Palette& p);
+
 // An element holding a switch, which takes the click for it.
 [[nodiscard]] gui::Stateful switch_control(gui::Stateful&& holder, bool on, const Palette& p);
 
