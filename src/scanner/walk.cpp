@@ -94,13 +94,6 @@ std::string fill(std::string_view pattern, std::string_view value) {
   return text;
 }
 
-void report_progress(SharedScanState& state, const NativeString& folder) {
-  std::string current = platform::to_text(folder);
-  std::lock_guard lock(state.mutex);
-  state.state.folders += FOLDERS_PER_PROGRESS;
-  state.state.current = std::move(current);
-}
-
 void report_item(SharedScanState& state, const CancelFlag& cancel, ProjectProbe& probe,
                  const NativeString& project_folder, NativeView name, const ProjectRule& rule) {
   fs::path path(child_native(project_folder, name));
@@ -174,7 +167,8 @@ void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, S
     while (listing.next()) listed.add(listing.name(), listing.kind() == platform::EntryKind::Folder);
     listed.freeze();
 
-    if (++folders % FOLDERS_PER_PROGRESS == 0) report_progress(state, folder);
+    if (++folders % FOLDERS_PER_PROGRESS == 0)
+      add_progress(state, FOLDERS_PER_PROGRESS, platform::to_text(folder));
 
     const ListedFolder facts{folder, listed.names()};
     for (const std::size_t index : listed.subfolders()) {
