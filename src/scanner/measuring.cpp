@@ -137,12 +137,12 @@ void MeasuredItems::add(std::function<std::optional<ScanItem>()> measure, Shared
   }
   pool_.submit([this, slot, measure = std::move(measure)] {
     std::optional<ScanItem> item = measure();
-    {
-      std::lock_guard lock(mutex_);
-      slot->item = std::move(item);
-      slot->filled = true;
-      filled_count_.fetch_add(1);
-    }
+    // Signalled under the lock: once the walk sees its last slot filled it may end, and these items
+    // with it.
+    std::lock_guard lock(mutex_);
+    slot->item = std::move(item);
+    slot->filled = true;
+    filled_count_.fetch_add(1);
     filled_.notify_all();
   });
   hand_over_ready(state);
