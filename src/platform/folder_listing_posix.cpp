@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -39,13 +41,21 @@ constexpr std::size_t NAME_OFFSET = offsetof(struct dirent64, d_name);
 
 // The length of a record's name, found from the record's length instead of by strlen over the whole
 // name: the kernel ends the name with one NUL and pads the record to 8 bytes, so the NUL lies within
-// the last 8 bytes of the record. The padding after it is not cleared and may hold anything.
+// the last 8 bytes of the record. The padding after it is not cleared and may hold anything, so the
+// length is where the first zero byte of those 8 bytes is.
 std::size_t name_length(const struct dirent64& entry) {
   const std::size_t room = entry.d_reclen - NAME_OFFSET;
-  const std::size_t from = room > 8 ? room - 8 : 0;
-  const void* end = std::memchr(entry.d_name + from, '\0', room - from);
-  return end ? static_cast<std::size_t>(static_cast<const char*>(end) - entry.d_name)
-             : std::strlen(entry.d_name);
+  if (room < 8 || std::endian::native != std::endian::little) return std::strlen(entry.d_name);
+  const std::size_t from = room - 8;
+  std::uint64_t word;
+  std::memcpy(&word, entry.d_name + from, sizeof word);
+  // The lowest marked byte is the first zero byte (marks above it can be false); little-endian, so
+  // the first byte in memory is the lowest.
+  constexpr std::uint64_t LOW = 0x0101010101010101;
+  constexpr std::uint64_t HIGH = 0x8080808080808080;
+  const std::uint64_t zeros = (word - LOW) & ~word & HIGH;
+  if (zeros == 0) return std::strlen(entry.d_name);
+  return from + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
 }
 
 }  // namespace
