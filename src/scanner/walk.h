@@ -1,6 +1,6 @@
 #pragma once
-// The folder walk of one root: finds the project folders the rules recognise, measures them and pushes
-// their items as soon as each is complete.
+// The folder walk of one root: finds the project folders the rules recognise, has them measured on the
+// measuring pool, and pushes their items in the order it found them, each once it is complete.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,9 +19,8 @@ inline constexpr std::uint64_t FOLDERS_PER_PROGRESS = 256;
 
 // Walks `root`, which start_scan has made canonical: links below it are never followed. The folders
 // of `inner_roots` (other roots of the scan inside this one, see plan_roots) are left to their own
-// walks.
-// The recognised folders are measured on the process's measuring pool (MeasuringPool::shared()), their
-// items pushed in the order the walk found them; the walk returns after its last item is pushed.
+// walks. The recognised folders are measured on the process's measuring pool
+// (MeasuringPool::shared()); the walk returns after its last item is pushed.
 void walk_root(const std::filesystem::path& root, const std::vector<std::filesystem::path>& inner_roots,
                SharedScanState& state, const CancelFlag& cancel);
 
