@@ -18,7 +18,15 @@ foreach(_link IN ITEMS include/nlohmann share/cmake/nlohmann_json)
   endif()
 endforeach()
 
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${_vornacle_host_root})
+# The libraries tools/windows-libraries cross-builds (libcrypto, Qt) are further roots, given as
+# -DVORNACLE_CROSS_PREFIXES=<folder>;<folder>. Qt's tools (moc, rcc, uic) are the build machine's own.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VORNACLE_CROSS_PREFIXES)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 ${_vornacle_host_root} ${VORNACLE_CROSS_PREFIXES})
+if(VORNACLE_CROSS_PREFIXES)
+  set(QT_HOST_PATH /usr CACHE PATH "The build machine's Qt, whose tools the cross build runs")
+  set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake CACHE PATH "")
+  set(OPENSSL_USE_STATIC_LIBS TRUE)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

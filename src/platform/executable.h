@@ -2,8 +2,8 @@
 // The running program's own file, and starting a program plainly (the restart after an update).
 //
 // Linux: /proc/self/exe made canonical; posix_spawn.
-// Windows: GetModuleFileNameW, made canonical with GetFinalPathNameByHandleW (the extended-length form
-// "\\?\C:\..."); CreateProcessW.
+// Windows: GetModuleFileNameW, made canonical with GetFinalPathNameByHandleW, in the usual "C:\..." form
+// (the extended-length "\\?\C:\..." only when the path is too long for that); CreateProcessW.
 #include <filesystem>
 #include <optional>
 

@@ -39,6 +39,9 @@ std::optional<std::filesystem::path> running_executable() {
   auto path = final_path(file);
   CloseHandle(file);
   if (!path) return std::nullopt;
+  // The usual "C:\..." form when the path is short enough to be used that way: the form people read
+  // in messages, and the one std::filesystem takes apart correctly.
+  if (path->size() < MAX_PATH) return std::filesystem::path(plain_path(*path));
   return std::filesystem::path(*path);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,7 +60,12 @@ bool limit_next_step(HINTERNET request, Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   if (left <= 0) return false;
   const int milliseconds = static_cast<int>(std::min<long long>(left, 0x7FFFFFFF));
-  return WinHttpSetTimeouts(request, milliseconds, milliseconds, milliseconds, milliseconds) != FALSE;
+  // The wait for the answer's headers has a limit of its own, which the four timeouts leave alone
+  // (Wine's default for it is no limit at all).
+  DWORD header_wait = static_cast<DWORD>(milliseconds);
+  return WinHttpSetTimeouts(request, milliseconds, milliseconds, milliseconds, milliseconds) != FALSE &&
+         WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &header_wait,
+                          sizeof(header_wait)) != FALSE;
 }
 
 Error failed(Stage stage, DWORD code, const Options& options) {
@@ -153,13 +159,13 @@ std::optional<Error> get(const std::string& address, const Options& options, con
   }
 
   // An answer that announces a larger body is refused before any of it is read.
-  unsigned long long announced = 0;
+  std::optional<unsigned long long> announced;
   wchar_t length_text[32] = {};
   DWORD length_size = sizeof(length_text);
   if (WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
                           length_text, &length_size, WINHTTP_NO_HEADER_INDEX)) {
     announced = std::wcstoull(length_text, nullptr, 10);
-    if (announced > options.limit) return Error{Stage::Body, over_limit_message(options.limit)};
+    if (*announced > options.limit) return Error{Stage::Body, over_limit_message(options.limit)};
   }
 
   // Each piece goes to the receiver as it comes, so nothing of the body is held here.
@@ -181,6 +187,12 @@ std::optional<Error> get(const std::string& address, const Options& options, con
       return Error{Stage::Stopped, stopped_message()};
     }
     received += got;
+  }
+  // WinHTTP (Wine's at least) takes a connection closed early for the body's end; a body shorter
+  // than its announced length is a broken download, as the other platforms' client says too.
+  if (announced && received < *announced) {
+    return Error{Stage::Body, "the connection closed after " + std::to_string(received) + " of " +
+                                  std::to_string(*announced) + " bytes"};
   }
   return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/temp_tree.h"
+#include "update/test_socket.h"
 
 namespace vornacle::test {
 
@@ -70,9 +71,9 @@ class TestServer {
 
  private:
   void serve();
-  void answer(int connection);
+  void answer(sockets::Socket connection);
 
-  int listener_ = -1;
+  sockets::Socket listener_ = sockets::NONE;
   int port_ = 0;
   std::atomic<bool> stopping_{false};
   std::atomic<std::uint64_t> endless_sent_{0};

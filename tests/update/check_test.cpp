@@ -164,10 +164,13 @@ TEST(ManifestAddress, TheEnvironmentReplacesTheBuiltInAddressWhenSetAndNotEmpty)
     test::ScopedEnv empty("VORNACLE_UPDATE_URL", "");
     EXPECT_EQ(manifest_address(), built_in_manifest_address());
   }
+#ifndef _WIN32
+  // Bytes that are no UTF-8; Windows keeps its environment in UTF-16, which holds no such value.
   {
     test::ScopedEnv invalid("VORNACLE_UPDATE_URL", "http://example.test/\xff");
     EXPECT_EQ(manifest_address(), built_in_manifest_address());
   }
+#endif
   {
     test::ScopedEnv spaced("VORNACLE_UPDATE_URL", " http://127.0.0.1:1/m.json ");
     EXPECT_EQ(manifest_address(), " http://127.0.0.1:1/m.json ");

@@ -1,26 +1,17 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "update/test_server.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-
-#include "update/test_server.h"
 
 namespace vornacle::test {
 
 namespace {
 
 // Sends all of `data`; false when the connection broke or the server is stopping.
-bool send_all(int connection, std::string_view data, const std::atomic<bool>& stopping) {
+bool send_all(sockets::Socket connection, std::string_view data, const std::atomic<bool>& stopping) {
   while (!data.empty()) {
     if (stopping) return false;
-    pollfd ready{connection, POLLOUT, 0};
-    if (poll(&ready, 1, 50) <= 0) continue;
-    const ssize_t sent = send(connection, data.data(), data.size(), MSG_NOSIGNAL);
+    if (!sockets::writable_within(connection, 50)) continue;
+    const long sent = sockets::send_some(connection, data);
     if (sent <= 0) return false;
     data.remove_prefix(static_cast<std::size_t>(sent));
   }
@@ -28,12 +19,11 @@ bool send_all(int connection, std::string_view data, const std::atomic<bool>& st
 }
 
 // Waits until the client closes the connection or the server stops.
-void wait_for_close(int connection, const std::atomic<bool>& stopping) {
+void wait_for_close(sockets::Socket connection, const std::atomic<bool>& stopping) {
   char buffer[4096];
   while (!stopping) {
-    pollfd ready{connection, POLLIN, 0};
-    if (poll(&ready, 1, 50) <= 0) continue;
-    if (recv(connection, buffer, sizeof(buffer), 0) <= 0) return;
+    if (!sockets::readable_within(connection, 50)) continue;
+    if (sockets::receive_some(connection, buffer, sizeof(buffer)) <= 0) return;
   }
 }
 
@@ -57,26 +47,14 @@ std::string status_text(int status) {
 }  // namespace
 
 TestServer::TestServer() {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener_ < 0) std::abort();
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-      listen(listener_, 16) != 0) {
-    std::abort();
-  }
-  socklen_t length = sizeof(address);
-  getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
+  listener_ = sockets::listen_on_loopback(port_);
   thread_ = std::thread([this] { serve(); });
 }
 
 TestServer::~TestServer() {
   stopping_ = true;
   thread_.join();
-  close(listener_);
+  sockets::close_socket(listener_);
 }
 
 void TestServer::set(const std::string& path, Reply reply) {
@@ -108,25 +86,22 @@ std::vector<std::string> TestServer::requests() const {
 
 void TestServer::serve() {
   while (!stopping_) {
-    pollfd ready{listener_, POLLIN, 0};
-    if (poll(&ready, 1, 50) <= 0) continue;
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection < 0) continue;
+    const sockets::Socket connection = sockets::accept_within(listener_, 50);
+    if (connection == sockets::NONE) continue;
     answer(connection);
-    close(connection);
+    sockets::close_socket(connection);
   }
 }
 
-void TestServer::answer(int connection) {
+void TestServer::answer(sockets::Socket connection) {
   // The request head, up to its blank line; the tests send nothing else.
   std::string head;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
     if (stopping_ || std::chrono::steady_clock::now() > deadline) return;
-    pollfd ready{connection, POLLIN, 0};
-    if (poll(&ready, 1, 50) <= 0) continue;
+    if (!sockets::readable_within(connection, 50)) continue;
     char buffer[4096];
-    const ssize_t got = recv(connection, buffer, sizeof(buffer), 0);
+    const long got = sockets::receive_some(connection, buffer, sizeof(buffer));
     if (got <= 0) return;
     head.append(buffer, static_cast<std::size_t>(got));
   }
@@ -172,7 +147,7 @@ void TestServer::answer(int connection) {
     case Reply::Kind::Unannounced:
       send_all(connection, response + reply.body, stopping_);
       // Wait for the client to hang up, so that it never sees a reset instead of the body's end.
-      shutdown(connection, SHUT_WR);
+      sockets::stop_sending(connection);
       wait_for_close(connection, stopping_);
       return;
     case Reply::Kind::StallAfterHeaders:
