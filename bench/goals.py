@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
 """Prints the benchmark goals with the figures of the last bench/run.sh and whether each was met.
 
-    goals.py BUILD      (the folder where run.sh left large.json, small.json, time*.txt, clean.json)
+    goals.py BUILD      (the folder where run.sh left its JSON files and time*.txt)
 """
 import json, os, re, sys
 
 MIB = 1024 * 1024
+GDU = "gdu -n (all)"
+CLI = "vornacle scan --json"
+WINDOW = "scan_bench"
 
 
-def median_of(rows, name):
-    return next(row["median_s"] for row in rows if row["name"] == name)
+def medians(path):
+    rows = json.load(open(path))["rows"]
+    return {row["name"]: row["median_s"] for row in rows if "median_s" in row}
 
 
 def peak_kib(path):
@@ -19,39 +23,42 @@ def peak_kib(path):
 
 def main():
     build = sys.argv[1]
-    large = json.load(open(os.path.join(build, "large.json")))
-    small = json.load(open(os.path.join(build, "small.json")))
+    large = medians(os.path.join(build, "large.json"))
+    small = medians(os.path.join(build, "small-wall.json"))
+    empty = medians(os.path.join(build, "empty.json"))
+    instructions = json.load(open(os.path.join(build, "small.json")))["instructions"]
     clean = json.load(open(os.path.join(build, "clean.json")))
+    peak = peak_kib(os.path.join(build, "time-vornacle.txt")) * 1024
+    peak_bench = peak_kib(os.path.join(build, "time.txt")) * 1024
 
-    limit_s = median_of(large["rows"], "limit-1t")
-    scan_s = median_of(large["rows"], "scan_bench")
-    binary_s = median_of(large["rows"], "vornacle scan --json")
-    instructions = small["instructions"]
-    peak = peak_kib(os.path.join(build, "time.txt")) * 1024
-    peak_binary = peak_kib(os.path.join(build, "time-vornacle.txt")) * 1024
-    clean_s = clean["median"]["clean_s"]
-    both_s = clean["scan_plus_rm_s"]
-    # (goal, figures, ratio or value, limit); a goal is met when the ratio is at most its limit.
+    def ratio(name, top, bottom, limit, figures=None):
+        return (name, figures or "%.3f s / %.3f s" % (top, bottom), top / bottom, limit)
+
+    # (goal, figures, ratio or value, limit); a goal is met when the value is at most its limit.
     goals = [
-        ("scan_bench wall, large tree, x limit-1t",
-         "%.2f s / %.2f s" % (scan_s, limit_s), scan_s / limit_s, 1.25),
-        ("vornacle scan --json wall, large tree, x limit-1t",
-         "%.2f s / %.2f s" % (binary_s, limit_s), binary_s / limit_s, 1.3),
-        ("scan_bench instructions, small tree, x limit-1t",
-         "%.1f M / %.1f M" % (instructions["scan_bench"] / 1e6, instructions["limit-1t"] / 1e6),
-         instructions["scan_bench"] / instructions["limit-1t"], 2.0),
-        ("scan_bench peak memory, large tree, MiB",
-         "%.1f MiB (vornacle %.1f MiB)" % (peak / MIB, peak_binary / MIB), peak / MIB, 64.0),
-        ("vornacle clean --permanent, x scan + rm -rf",
-         "%.2f s / %.2f s" % (clean_s, both_s), clean_s / both_s, 1.0),
+        ratio("large tree, vornacle scan, x gdu (all threads)", large[CLI], large[GDU], 0.9),
+        ratio("large tree, vornacle scan, x limit-1t", large[CLI], large["limit-1t"], 1.0),
+        ("empty folder, vornacle scan, ms", "%.1f ms" % (empty[CLI] * 1000), empty[CLI] * 1000, 10.0),
+        ratio("small tree, vornacle scan, x limit-1t", small[CLI], small["limit-1t"], 1.1),
+        ratio("small tree, instructions with git's children, x limit-1t", instructions[CLI],
+              instructions["limit-1t"], 2.0,
+              "%.1f M / %.1f M" % (instructions[CLI] / 1e6, instructions["limit-1t"] / 1e6)),
+        ("large tree, vornacle scan peak memory, MiB",
+         "%.1f MiB (scan_bench %.1f MiB)" % (peak / MIB, peak_bench / MIB), peak / MIB, 64.0),
+        ratio("large tree, the window's scan (scan_bench) x vornacle scan", large[WINDOW], large[CLI], 1.05),
+        ratio("vornacle clean --permanent, x scan + rm -rf", clean["median"]["clean_s"], clean["scan_plus_rm_s"],
+              1.0),
     ]
-    print("| goal | figures | ratio | limit | met |")
+    print("| goal | figures | ratio or value | limit | met |")
     print("|---|---|---|---|---|")
-    for goal, figures, ratio, limit in goals:
-        met = "yes" if ratio <= limit else "NO"
-        print("| %s | %s | %.2f | %s | %s |" % (goal, figures, ratio, limit, met))
+    for goal, figures, value, limit in goals:
+        met = "met" if value <= limit else "not met"
+        print("| %s | %s | %.2f | %s | %s |" % (goal, figures, value, limit, met))
     print("(the removal alone, clean - scan: %.2f s against rm -rf %.2f s, %.2f x)" %
           (clean["removal_s"], clean["median"]["rm_s"], clean["removal_s"] / clean["median"]["rm_s"]))
+    if "scan_bench-no-git" in instructions:
+        print("(instructions: scan_bench %.1f M, without git %.1f M)" %
+              (instructions[WINDOW] / 1e6, instructions["scan_bench-no-git"] / 1e6))
 
 
 if __name__ == "__main__":

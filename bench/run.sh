@@ -1,12 +1,16 @@
 #!/bin/sh
-# Benchmarks the scan engine and the real binary against the minimal single-thread walker, and
-# permanent clearing against rm -rf; ends with the goals and whether each was met.
-#   wall time on the large tree (scan_bench, and `vornacle scan --json` end to end),
-#   user-space instructions on the small tree, peak memory on the large tree,
+# Benchmarks the scan engine and the real binary against the minimal single-thread walker and gdu,
+# and permanent clearing against rm -rf; ends with the goals and whether each was met.
+#   wall time on the large tree (`vornacle scan --json` end to end, and scan_bench, which consumes
+#   the scan as the window's tick does) against limit on one thread and gdu on all cores,
+#   wall time on the small tree and on an empty folder,
+#   user-space instructions on the small tree with git's children, peak memory on the large tree,
 #   `vornacle clean --yes --permanent` against rm -rf of the same folders on two copies of a tree.
 # "scan_bench-no-git" runs without git on the search path, which shows the walk without the
-# uncommitted-change checks (git runs once per idle repository).
+# uncommitted-change checks (git runs twice per idle repository).
 #   bench/run.sh            (trees under /tmp/vb, build under build-bench; nothing of this runs in CI)
+# Every comparison runs its commands in turn, round after round (the kit's bench.py), so that the
+# load of a shared machine falls on all of them alike.
 # VORNACLE_BENCH_RUNS (5) rounds of the wall-time run, VORNACLE_BENCH_CLEAN_FILES (50000) files in
 # each copy of the clearing tree, VORNACLE_BENCH_CLEAN_ROUNDS (5) rounds of the clearing run.
 set -eu
@@ -37,6 +41,7 @@ g++ -O2 -std=c++17 -pthread -o "$build/limit" "$kit/limit.cpp"
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVORNACLE_TESTS=OFF >/dev/null
 cmake --build "$build" --target scan_bench vornacle
+if ! command -v gdu >/dev/null; then apt-get install -y gdu >/dev/null; fi
 bench="$build/bench/scan_bench"
 vornacle="$build/src/main/vornacle"
 "$bench" "$trees/small"
@@ -47,17 +52,28 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
   XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state"
 
-echo "== wall time, large tree"
-python3 "$kit/bench.py" "$trees/large" --limit "$build/limit" --runs "$runs" --only limit-1t \
-  --cmd "scan_bench=$bench {tree}" --cmd "scan_bench-no-git=env PATH=/nonexistent $bench {tree}" \
+# The window's tick waits for the scan's progress at most 120 ms at a time, as scan_bench does by
+# default; scan_bench therefore stands in for the window's scan.
+echo "== wall time, large tree, one root"
+python3 "$kit/bench.py" "$trees/large" --limit "$build/limit" --runs "$runs" --only "limit-1t,gdu -n (all)" \
   --cmd "vornacle scan --json=$vornacle scan {tree} --json >/dev/null" \
+  --cmd "scan_bench=$bench {tree}" \
   --json "$build/large.json"
 
-echo "== instructions, small tree"
-python3 "$kit/bench.py" "$trees/small" --limit "$build/limit" --runs 3 --only limit-1t --instr \
-  --cmd "scan_bench=$bench {tree}" --cmd "scan_bench-no-git=env PATH=/nonexistent $bench {tree}" \
+echo "== wall time, small tree and an empty folder"
+python3 "$kit/bench.py" "$trees/small" --limit "$build/limit" --runs 9 --only limit-1t \
   --cmd "vornacle scan --json=$vornacle scan {tree} --json >/dev/null" \
-  --json "$build/small.json"
+  --json "$build/small-wall.json"
+empty=$(mktemp -d)
+python3 "$kit/bench.py" "$empty" --limit "$build/limit" --runs 21 --only limit-1t \
+  --cmd "vornacle scan --json=$vornacle scan {tree} --json >/dev/null" \
+  --json "$build/empty.json"
+rmdir "$empty"
+
+echo "== instructions, small tree (every child process included)"
+python3 "$here/instructions.py" "$build/small.json" "$trees/small" "limit-1t=$build/limit -q {tree}" \
+  "vornacle scan --json=$vornacle scan {tree} --json >/dev/null" \
+  "scan_bench=$bench {tree}" "scan_bench-no-git=env PATH=/nonexistent $bench {tree}"
 
 echo "== peak memory, large tree"
 if [ ! -x /usr/bin/time ]; then apt-get install -y time >/dev/null; fi

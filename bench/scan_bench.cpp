@@ -1,4 +1,5 @@
-// Scans one folder through the scan engine as a consumer would, and prints what it found:
+// Scans one folder through the scan engine as the window's tick consumes it (waiting for the scan's
+// progress at most --interval, 120 ms by default), and prints what it found:
 //   scan_bench [--interval MS] [--shared] [--each-subfolder] FOLDER
 // With --each-subfolder every folder directly inside FOLDER is a root of its own (for scans of many
 // roots). Output: items=N bytes=B folders=F roots=R
@@ -7,14 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "scanner/scan.h"
 
 int main(int argc, char** argv) {
   using namespace vornacle;
-  std::chrono::milliseconds interval(10);
+  std::chrono::milliseconds interval(120);
   bool include_shared = false;
   bool each_subfolder = false;
   std::vector<std::filesystem::path> roots;
@@ -47,14 +47,13 @@ int main(int argc, char** argv) {
   std::uint64_t bytes = 0;
   std::uint64_t folders = 0;
   for (;;) {
-    const scanner::ScanProgress progress = scanner::take_progress(*handle.state);
+    const scanner::ScanProgress progress = scanner::wait_for_progress(*handle.state, interval);
     for (const auto& item : progress.items) {
       ++items;
       bytes += item.bytes;
     }
     folders = progress.folders;
     if (progress.done) break;
-    std::this_thread::sleep_for(interval);
   }
   std::printf("items=%llu bytes=%llu folders=%llu roots=%zu\n", static_cast<unsigned long long>(items),
               static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(folders), roots.size());

@@ -4,7 +4,6 @@
 #include <array>
 #include <chrono>
 #include <iterator>
-#include <thread>
 
 #include "scanner/roots.h"
 
@@ -70,8 +69,7 @@ Selection select(const Settings& settings) {
   std::vector<scanner::ScanItem> found;
   Selection selection;
   for (;;) {
-    std::this_thread::sleep_for(POLL_INTERVAL);
-    scanner::ScanProgress progress = scanner::take_progress(*scan.state);
+    scanner::ScanProgress progress = scanner::wait_for_progress(*scan.state, POLL_INTERVAL);
     std::move(progress.items.begin(), progress.items.end(), std::back_inserter(found));
     std::move(progress.failures.begin(), progress.failures.end(), std::back_inserter(selection.failures));
     if (progress.done) break;

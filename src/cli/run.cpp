@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "auto/settings.h"
@@ -71,8 +70,8 @@ struct ScanResult {
   std::vector<scanner::ScanFailure> failures;  // what was never looked at
 };
 
-// Runs the scan to its end, polling every 100 ms; the progress line goes to standard error only when
-// `show_progress` is set. The scan is never cancelled, so the items are complete.
+// Runs the scan to its end, looking at least every 100 ms and at once when it is done; the progress line goes
+// to standard error only when `show_progress` is set. The scan is never cancelled, so the items are complete.
 ScanResult collect_scan(const ScanPlan& plan, bool show_progress) {
   const scanner::ScanHandle handle = scanner::start_scan(plan.roots, plan.include_shared);
   std::optional<platform::ProgressLine> progress_line;
@@ -81,8 +80,7 @@ ScanResult collect_scan(const ScanPlan& plan, bool show_progress) {
   auto& items = result.items;
   auto last_progress = std::chrono::steady_clock::now();
   while (true) {
-    std::this_thread::sleep_for(POLL_INTERVAL);
-    scanner::ScanProgress progress = scanner::take_progress(*handle.state);
+    scanner::ScanProgress progress = scanner::wait_for_progress(*handle.state, POLL_INTERVAL);
     for (auto& item : progress.items) items.push_back(std::move(item));
     for (auto& failure : progress.failures) result.failures.push_back(std::move(failure));
     const auto now = std::chrono::steady_clock::now();
@@ -100,8 +98,9 @@ ScanResult collect_scan(const ScanPlan& plan, bool show_progress) {
 // error and the run ends with 1.
 void report_scan_failures(const std::vector<scanner::ScanFailure>& failures) {
   for (const auto& failure : failures) {
-    platform::write_standard_error("vornacle: couldn't scan " + visible_text(scanner::failure_place(failure)) +
-                                   ": " + visible_text(failure.reason) + "\n");
+    platform::write_standard_error("vornacle: couldn't scan " +
+                                   visible_text(scanner::failure_place(failure)) + ": " +
+                                   visible_text(failure.reason) + "\n");
   }
 }
 

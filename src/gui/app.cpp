@@ -236,7 +236,10 @@ class SurfaceWidget : public Base {
     frame_.resize({static_cast<float>(this->width()), static_cast<float>(this->height())});
     frame_.layout_frame();
     QPainter painter(this);
-    painter.fillRect(QRectF(0, 0, this->width(), this->height()), Qt::black);
+    // A full-frame fill costs as much as the rest of a simple frame at 2x: only where the frame itself
+    // leaves pixels unpainted.
+    if (!frame_.paints_every_pixel())
+      painter.fillRect(QRectF(0, 0, this->width(), this->height()), Qt::black);
     frame_.paint(painter);
     this->setCursor(qt_cursor(frame_.cursor()));
   }

@@ -577,6 +577,19 @@ class Styled {
   Self&& truncate() {
     return set([](Style& s) { s.text.truncate = true; });
   }
+  // Each line of the text inside centred in the width it is given (a text run in a column is as wide as
+  // the column; in a row, as wide as its words).
+  Self&& text_center() {
+    return set([](Style& s) { s.text.align = TextAlign::Center; });
+  }
+  // Each line of the text inside against the right edge of the width it is given.
+  Self&& text_right() {
+    return set([](Style& s) { s.text.align = TextAlign::Right; });
+  }
+  // Each line of the text inside against the left edge (the default).
+  Self&& text_left() {
+    return set([](Style& s) { s.text.align = TextAlign::Left; });
+  }
   // Colour of the scrollbar thumbs of the scroll containers in this element (and of its own).
   Self&& scrollbar_colour(Hsla c) {
     return set([c](Style& s) { s.text.scrollbar_colour = c; });

@@ -614,6 +614,11 @@ void place(Node& n, Rect box, const Block& cb, Opt parent_w, const LayoutHooks& 
   n.bounds = {x0, y0, snap(box.x + box.width) - x0, snap(box.y + box.height) - y0};
   if (n.kind == NodeKind::Text) {
     n.lines = break_text(n.text_style, n.text, std::max(0.0f, box.width) + 0.01f);
+    if (n.text_style.align != TextAlign::Left) {
+      const float share = n.text_style.align == TextAlign::Center ? 0.5f : 1.0f;
+      for (TextLine& line : n.lines)
+        line.x = std::max(0.0f, std::round((n.bounds.width - line.width) * share));
+    }
     return;
   }
   place_children(n, box, cb, hooks);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "gui/icon.h"
 #include "gui/image.h"
@@ -179,13 +180,138 @@ qreal device_ratio(QPainter& p) {
   return p.device() ? p.device()->devicePixelRatioF() : 1.0;
 }
 
+// An image cut in nine: the parts along the edges are drawn as they are, the middle row and column
+// (which do not change along their length) stretched to the target's size, and the very middle, where
+// both axes are cut, filled with one colour (or left alone).
+// The length of the middle part kept in a nine-slice image, in logical pixels.
+constexpr float kNineSliceMiddle = 64;
+
+struct NineSlice {
+  bool cut_x = false, cut_y = false;
+  float left = 0, right = 0, top = 0, bottom = 0;  // logical widths of the parts drawn as they are
+};
+
+// The raster engine splits any fill or copy of more than about a hundred device rows over its thread
+// pool and waits for it; for the parts of one frame those hand-overs cost far more than the work
+// (a 2x frame took three times as long). So large fills and copies go in bands of 64 device rows.
+constexpr qreal kBandRows = 64;
+
+// Fills `r` (logical) in bands of at most `kBandRows` device rows.
+void fill_rect(QPainter& p, const QRectF& r, const QColor& colour) {
+  const QTransform& t = p.deviceTransform();
+  const qreal scale = t.m22();
+  const qreal top = t.map(r.topLeft()).y();
+  // Bands meet on whole device pixels only when the fill starts on one; otherwise one fill.
+  const bool aligned = t.type() <= QTransform::TxScale && scale > 0 && std::abs(top - std::round(top)) < 1e-3;
+  const qreal band = aligned ? kBandRows / scale : r.height();
+  if (r.height() <= band) {
+    p.fillRect(r, colour);
+    return;
+  }
+  for (qreal y = r.top(); y < r.bottom(); y += band)
+    p.fillRect(QRectF(r.left(), y, r.width(), std::min(band, r.bottom() - y)), colour);
+}
+
+// Draws `source` (pixels of `image`) at `target` (logical) in bands of at most `kBandRows` source rows.
+void draw_image(QPainter& p, const QImage& image, const QRectF& target, const QRectF& source) {
+  constexpr qreal band = kBandRows;
+  if (source.height() <= band) {
+    p.drawImage(target, image, source);
+    return;
+  }
+  const qreal per_row = target.height() / source.height();
+  for (qreal row = 0; row < source.height(); row += band) {
+    const qreal rows = std::min(band, source.height() - row);
+    p.drawImage(QRectF(target.x(), target.y() + row * per_row, target.width(), rows * per_row), image,
+                QRectF(source.x(), source.y() + row, source.width(), rows));
+  }
+}
+
+// Draws the parts of `source` (pixels of `image`) that map to `target` and lie outside `hidden`.
+void draw_outside(QPainter& p, const QImage& image, const QRectF& target, const QRectF& source,
+                  const QRectF* hidden) {
+  if (hidden == nullptr || !hidden->intersects(target)) {
+    draw_image(p, image, target, source);
+    return;
+  }
+  const QRectF h = hidden->intersected(target);
+  const qreal fx = source.width() / target.width(), fy = source.height() / target.height();
+  auto part = [&](const QRectF& t) {
+    if (t.width() <= 0 || t.height() <= 0) return;
+    draw_image(p, image, t,
+               QRectF(source.x() + (t.x() - target.x()) * fx, source.y() + (t.y() - target.y()) * fy,
+                      t.width() * fx, t.height() * fy));
+  };
+  part({target.left(), target.top(), target.width(), h.top() - target.top()});
+  part({target.left(), h.bottom(), target.width(), target.bottom() - h.bottom()});
+  part({target.left(), h.top(), h.left() - target.left(), h.height()});
+  part({h.right(), h.top(), target.right() - h.right(), h.height()});
+}
+
+// `hidden` (optional) is an area that something opaque will cover right after: nothing is drawn there.
+// Its edges must lie on whole device pixels.
+void draw_nine_slice(QPainter& p, const QImage& image, QPointF origin, const NineSlice& cut, Size whole,
+                     std::optional<QColor> middle, const QRectF* hidden = nullptr) {
+  const qreal dpr = image.devicePixelRatio();
+  if (!cut.cut_x && !cut.cut_y) {
+    draw_outside(p, image, QRectF(origin, QSizeF(image.width() / dpr, image.height() / dpr)),
+                 QRectF(image.rect()), hidden);
+    return;
+  }
+  // Where the parts start along one axis, in the target (logical) and in the image (pixels).
+  struct Axis {
+    qreal at[4];
+    qreal source[4];
+  };
+  auto axis = [dpr](bool cut_here, qreal start, qreal length, qreal lead, qreal trail, int pixels) {
+    if (!cut_here) {
+      // The whole image, at its own size.
+      const qreal end = start + pixels / dpr;
+      return Axis{{start, start, end, end}, {0, 0, static_cast<qreal>(pixels), static_cast<qreal>(pixels)}};
+    }
+    return Axis{{start, start + lead, start + length - trail, start + length},
+                {0, std::round(lead * dpr), pixels - std::round(trail * dpr), static_cast<qreal>(pixels)}};
+  };
+  const Axis ax = axis(cut.cut_x, origin.x(), whole.width, cut.left, cut.right, image.width());
+  const Axis ay = axis(cut.cut_y, origin.y(), whole.height, cut.top, cut.bottom, image.height());
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const QRectF target(ax.at[col], ay.at[row], ax.at[col + 1] - ax.at[col], ay.at[row + 1] - ay.at[row]);
+      const QRectF source(ax.source[col], ay.source[row], ax.source[col + 1] - ax.source[col],
+                          ay.source[row + 1] - ay.source[row]);
+      if (target.isEmpty() || source.isEmpty()) continue;
+      const bool along_x = cut.cut_x && col == 1, along_y = cut.cut_y && row == 1;
+      if (along_x && along_y) {
+        if (middle && (hidden == nullptr || !hidden->contains(target))) fill_rect(p, target, *middle);
+        continue;
+      }
+      if (!along_x && !along_y) {
+        draw_outside(p, image, target, source, hidden);
+        continue;
+      }
+      // The middle parts do not change along their length: they are laid down tile after tile, each
+      // copied pixel for pixel, which costs far less than scaling one up.
+      const qreal tile = (along_x ? source.width() : source.height()) / dpr;
+      const qreal end = along_x ? target.right() : target.bottom();
+      for (qreal at = along_x ? target.left() : target.top(); at < end - 1e-6; at += tile) {
+        const qreal length = std::min(tile, end - at);
+        const QRectF part = along_x ? QRectF(at, target.top(), length, target.height())
+                                    : QRectF(target.left(), at, target.width(), length);
+        const QRectF from = along_x ? QRectF(source.left(), source.top(), length * dpr, source.height())
+                                    : QRectF(source.left(), source.top(), source.width(), length * dpr);
+        draw_outside(p, image, part, from, hidden);
+      }
+    }
+  }
+}
+
 // A shadow is the blurred image of a small copy of the shape, cut in nine: the corners drawn as they
 // are, the edges and the middle stretched. Past the corners' radii and the reach of the blur the image
 // does not change along an edge, so the stretched parts are exact, and one image serves every size of
 // the element: resizing a window or a panel never blurs again. An axis too short to cut keeps its own
 // length.
 void paint_shadow(QPainter& p, const Rect& box, const Corners<float>& radii, const BoxShadow& s,
-                  PaintCache& cache) {
+                  PaintCache& cache, const QRectF* covering) {
   const Rect shape{box.x - s.spread + s.offset.x, box.y - s.spread + s.offset.y, box.width + 2 * s.spread,
                    box.height + 2 * s.spread};
   if (shape.width <= 0 || shape.height <= 0 || s.colour.a <= 0) return;
@@ -199,8 +325,8 @@ void paint_shadow(QPainter& p, const Rect& box, const Corners<float>& radii, con
   const float right = std::ceil(std::max(r.top_right, r.bottom_right)) + margin;
   const float top = std::ceil(std::max(r.top_left, r.top_right)) + margin;
   const float bottom = std::ceil(std::max(r.bottom_left, r.bottom_right)) + margin;
-  // Two logical pixels of the unchanging middle are enough to stretch.
-  const float middle = 2;
+  // The unchanging middle is kept long enough to be laid down in a few tiles.
+  const float middle = kNineSliceMiddle;
   const bool cut_x = shape.width > left + right + middle;
   const bool cut_y = shape.height > top + bottom + middle;
   const float source_w = cut_x ? left + right + middle : shape.width;
@@ -215,57 +341,9 @@ void paint_shadow(QPainter& p, const Rect& box, const Corners<float>& radii, con
   if (image == nullptr) {
     image = &cache.insert(key.h, blurred_shape({source_w, source_h}, r, s.blur, s.colour, dpr));
   }
-  const float x0 = shape.x - margin, y0 = shape.y - margin;
-  if (!cut_x && !cut_y) {
-    p.drawImage(QPointF(x0, y0), *image);
-    return;
-  }
-  // Cuts along one axis: where the parts start in the element (logical) and in the image (pixels).
-  struct Cut {
-    float at[4];
-    qreal source[4];
-  };
-  auto cuts = [dpr](bool cut, float start, float whole, float lead, float trail, int pixels) {
-    Cut c{};
-    if (!cut) {
-      // The whole image, at its own size.
-      const auto end = static_cast<float>(pixels / dpr);
-      c = {{start, start, start + end, start + end},
-           {0, 0, static_cast<qreal>(pixels), static_cast<qreal>(pixels)}};
-      return c;
-    }
-    const qreal n = std::round(lead * dpr), f = std::round(trail * dpr);
-    c.at[0] = start;
-    c.at[1] = start + lead;
-    c.at[2] = start + whole - trail;
-    c.at[3] = start + whole;
-    c.source[0] = 0;
-    c.source[1] = n;
-    c.source[2] = pixels - f;
-    c.source[3] = pixels;
-    return c;
-  };
-  const Cut cx = cuts(cut_x, x0, shape.width + 2 * margin, left + margin, right + margin, image->width());
-  const Cut cy = cuts(cut_y, y0, shape.height + 2 * margin, top + margin, bottom + margin, image->height());
-  // The stretched parts do not change along their length, so the nearest pixel is exact there and far
-  // cheaper than filtering; the middle, where both axes are cut, is the shadow's colour itself.
-  const bool smooth = p.testRenderHint(QPainter::SmoothPixmapTransform);
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      const QRectF target(cx.at[col], cy.at[row], cx.at[col + 1] - cx.at[col], cy.at[row + 1] - cy.at[row]);
-      const QRectF source(cx.source[col], cy.source[row], cx.source[col + 1] - cx.source[col],
-                          cy.source[row + 1] - cy.source[row]);
-      if (target.isEmpty() || source.isEmpty()) continue;
-      const bool stretched = (cut_x && col == 1) || (cut_y && row == 1);
-      if (stretched && cut_x && cut_y && col == 1 && row == 1) {
-        p.fillRect(target, qcolour(s.colour));
-        continue;
-      }
-      p.setRenderHint(QPainter::SmoothPixmapTransform, smooth && !stretched);
-      p.drawImage(target, *image, source);
-    }
-  }
-  p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  const NineSlice cut{cut_x, cut_y, left + margin, right + margin, top + margin, bottom + margin};
+  draw_nine_slice(p, *image, {shape.x - margin, shape.y - margin}, cut,
+                  {shape.width + 2 * margin, shape.height + 2 * margin}, qcolour(s.colour), covering);
 }
 
 void paint_border(QPainter& p, const Rect& b, const Corners<float>& radii, const Edges<float>& w,
@@ -291,8 +369,8 @@ void paint_border(QPainter& p, const Rect& b, const Corners<float>& radii, const
   if (!rounded(radii)) {
     p.fillRect(QRectF(b.x, b.y, b.width, w.top), c);
     p.fillRect(QRectF(b.x, b.bottom() - w.bottom, b.width, w.bottom), c);
-    p.fillRect(QRectF(b.x, b.y + w.top, w.left, b.height - w.top - w.bottom), c);
-    p.fillRect(QRectF(b.right() - w.right, b.y + w.top, w.right, b.height - w.top - w.bottom), c);
+    fill_rect(p, QRectF(b.x, b.y + w.top, w.left, b.height - w.top - w.bottom), c);
+    fill_rect(p, QRectF(b.right() - w.right, b.y + w.top, w.right, b.height - w.top - w.bottom), c);
     return;
   }
   QPainterPath path = rounded_path(b, radii);
@@ -300,6 +378,103 @@ void paint_border(QPainter& p, const Rect& b, const Corners<float>& radii, const
   path.addPath(rounded_path(inner, inner_radii(fit_radii(b, radii), w)));
   path.setFillRule(Qt::OddEvenFill);
   p.fillPath(path, c);
+}
+
+// A rounded box (its background and solid border) drawn from a kept image of it, cut in nine like a
+// shadow: rasterising antialiased curves costs far more than copying pixels, and the same boxes (rows,
+// checkboxes, buttons) come back every frame. Only where the box lies on whole device pixels under a
+// whole-number scale; false otherwise, and the caller draws the paths.
+bool paint_rounded_box(QPainter& p, const Rect& b, const Corners<float>& radii, const BoxStyle& look,
+                       const Edges<float>& widths, PaintCache& cache) {
+  if (!rounded(radii) || look.border_style != BorderStyle::Solid || b.empty()) return false;
+  const bool has_bg = look.background && look.background->a > 0;
+  const bool has_border = look.border_colour.a > 0 &&
+                          (widths.top > 0 || widths.right > 0 || widths.bottom > 0 || widths.left > 0);
+  if (!has_bg && !has_border) return true;
+  const QTransform& t = p.deviceTransform();
+  const qreal dpr = t.m11();
+  auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-3; };
+  if (t.type() > QTransform::TxScale || dpr <= 0 || t.m22() != dpr || !whole(dpr)) return false;
+  const QRectF device = t.mapRect(qrect(b));
+  if (!whole(device.left()) || !whole(device.top()) || !whole(device.right()) || !whole(device.bottom()))
+    return false;
+  const float left = std::max(std::ceil(std::max(radii.top_left, radii.bottom_left)), std::ceil(widths.left));
+  const float right =
+      std::max(std::ceil(std::max(radii.top_right, radii.bottom_right)), std::ceil(widths.right));
+  const float top = std::max(std::ceil(std::max(radii.top_left, radii.top_right)), std::ceil(widths.top));
+  const float bottom =
+      std::max(std::ceil(std::max(radii.bottom_left, radii.bottom_right)), std::ceil(widths.bottom));
+  // Boxes up to the middle's length past their corners are kept whole: one copy costs less than nine.
+  const float middle = kNineSliceMiddle;
+  const bool cut_x = b.width > left + right + middle;
+  const bool cut_y = b.height > top + bottom + middle;
+  const Size source{cut_x ? left + right + middle : b.width, cut_y ? top + bottom + middle : b.height};
+  const Hsla bg = has_bg ? *look.background : transparent();
+  const Hsla border = has_border ? look.border_colour : transparent();
+  Hasher key;
+  key.add(std::uint64_t{3});
+  for (float f : {source.width, source.height, radii.top_left, radii.top_right, radii.bottom_right,
+                  radii.bottom_left, bg.h, bg.s, bg.l, bg.a, widths.top, widths.right, widths.bottom,
+                  widths.left, border.h, border.s, border.l, border.a, static_cast<float>(dpr)}) {
+    key.add(f);
+  }
+  const QImage* image = cache.find(key.h);
+  if (image == nullptr) {
+    QImage img(static_cast<int>(std::ceil(source.width * dpr)),
+               static_cast<int>(std::ceil(source.height * dpr)), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter ip(&img);
+      ip.setRenderHint(QPainter::Antialiasing);
+      ip.setPen(Qt::NoPen);
+      ip.scale(dpr, dpr);
+      const Rect shape{0, 0, source.width, source.height};
+      if (has_bg) ip.fillPath(rounded_path(shape, radii), qcolour(bg));
+      if (has_border) paint_border(ip, shape, radii, widths, border, BorderStyle::Solid);
+    }
+    img.setDevicePixelRatio(dpr);
+    image = &cache.insert(key.h, std::move(img));
+  }
+  draw_nine_slice(p, *image, {b.x, b.y}, {cut_x, cut_y, left, right, top, bottom}, {b.width, b.height},
+                  has_bg ? std::optional<QColor>(qcolour(bg)) : std::nullopt);
+  return true;
+}
+
+// An icon drawn once into a kept image and copied from then on, where it lies on whole device pixels
+// under a whole-number scale (stroking its paths costs far more than copying it).
+void paint_icon_cached(QPainter& p, const Node& n, const Hsla& colour, PaintCache& cache) {
+  const Rect box = n.content_box();
+  if (box.empty() || colour.a <= 0) return;
+  const QTransform& t = p.deviceTransform();
+  const qreal dpr = t.m11();
+  auto whole = [](qreal v) { return std::abs(v - std::round(v)) < 1e-3; };
+  const QRectF device = t.mapRect(qrect(box));
+  if (t.type() > QTransform::TxScale || dpr <= 0 || t.m22() != dpr || !whole(dpr) || !whole(device.left()) ||
+      !whole(device.top()) || !whole(device.right()) || !whole(device.bottom())) {
+    paint_icon(p, n.icon_shape, box, colour, n.icon_stroke);
+    return;
+  }
+  Hasher key;
+  key.add(std::uint64_t{4});
+  key.add(static_cast<std::uint64_t>(n.icon_shape));
+  for (float f : {box.width, box.height, n.icon_stroke, colour.h, colour.s, colour.l, colour.a,
+                  static_cast<float>(dpr)}) {
+    key.add(f);
+  }
+  const QImage* image = cache.find(key.h);
+  if (image == nullptr) {
+    QImage img(static_cast<int>(std::round(device.width())), static_cast<int>(std::round(device.height())),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter ip(&img);
+      ip.scale(dpr, dpr);
+      paint_icon(ip, n.icon_shape, {0, 0, box.width, box.height}, colour, n.icon_stroke);
+    }
+    img.setDevicePixelRatio(dpr);
+    image = &cache.insert(key.h, std::move(img));
+  }
+  p.drawImage(QPointF(box.x, box.y), *image);
 }
 
 void paint_text(QPainter& p, const Node& n, const ResolvedText& look) {
@@ -436,10 +611,17 @@ void paint_rounded_clip(QPainter& p, const Rect& pad, const Corners<float>& inne
   for (const QRect& c : corners) {
     if (!c.isEmpty()) middle -= c;
   }
-  p.save();
-  p.setClipRegion(middle, Qt::IntersectClip);
-  children(p, visible);
-  p.restore();
+  // Band by band: a clip of one rectangle keeps the raster engine on its fast paths, a region does not.
+  for (const QRect& band : middle) {
+    const Rect seen =
+        visible.intersect({static_cast<float>(band.x()), static_cast<float>(band.y()),
+                           static_cast<float>(band.width()), static_cast<float>(band.height())});
+    if (seen.empty()) continue;
+    p.save();
+    p.setClipRect(band, Qt::IntersectClip);
+    children(p, seen);
+    p.restore();
+  }
   for (const QRect& c : corners) {
     if (c.isEmpty()) continue;
     const Rect area{static_cast<float>(c.x()), static_cast<float>(c.y()), static_cast<float>(c.width()),
@@ -452,18 +634,34 @@ void paint_rounded_clip(QPainter& p, const Rect& pad, const Corners<float>& inne
 void paint_box_and_children(QPainter& p, const Node& n, const BoxStyle& look, PaintCache& cache,
                             const ResolvedText& text, const Rect& visible) {
   const Corners<float> radii = fit_radii(n.bounds, look.radius);
-  for (auto it = look.shadows.rbegin(); it != look.shadows.rend(); ++it)
-    paint_shadow(p, n.bounds, radii, *it, cache);
-  if (look.background && look.background->a > 0) {
-    if (rounded(radii)) {
-      p.fillPath(rounded_path(n.bounds, radii), qcolour(*look.background));
-    } else {
-      p.fillRect(qrect(n.bounds), qcolour(*look.background));
-    }
+  // An opaque background hides the shadows under it (inside its corners' reach), so they are not
+  // drawn there; the area ends on whole device pixels so that the parts around it stay unfiltered.
+  std::optional<QRectF> covered;
+  if (!look.shadows.empty() && look.background && look.background->a >= 1 && look.opacity >= 1) {
+    const float most = std::max({radii.top_left, radii.top_right, radii.bottom_right, radii.bottom_left});
+    const qreal dpr = device_ratio(p);
+    auto in = [dpr](qreal v) { return std::ceil(v * dpr - 1e-3) / dpr; };
+    auto out = [dpr](qreal v) { return std::floor(v * dpr + 1e-3) / dpr; };
+    const QRectF area(QPointF(in(n.bounds.x + most), in(n.bounds.y + most)),
+                      QPointF(out(n.bounds.right() - most), out(n.bounds.bottom() - most)));
+    if (area.width() > 0 && area.height() > 0) covered = area;
   }
-  paint_border(p, n.bounds, radii, n.box.border_widths, look.border_colour, look.border_style);
+  for (auto it = look.shadows.rbegin(); it != look.shadows.rend(); ++it)
+    paint_shadow(p, n.bounds, radii, *it, cache, covered ? &*covered : nullptr);
+  if (paint_rounded_box(p, n.bounds, radii, look, n.box.border_widths, cache)) {
+    // Drawn from the kept image.
+  } else {
+    if (look.background && look.background->a > 0) {
+      if (rounded(radii)) {
+        p.fillPath(rounded_path(n.bounds, radii), qcolour(*look.background));
+      } else {
+        fill_rect(p, qrect(n.bounds), qcolour(*look.background));
+      }
+    }
+    paint_border(p, n.bounds, radii, n.box.border_widths, look.border_colour, look.border_style);
+  }
   if (n.kind == NodeKind::Image) paint_image(p, n, cache);
-  if (n.kind == NodeKind::Icon) paint_icon(p, n.icon_shape, n.content_box(), text.colour, n.icon_stroke);
+  if (n.kind == NodeKind::Icon) paint_icon_cached(p, n, text.colour, cache);
   if (n.children.empty()) return;
 
   auto children = [&](QPainter& cp, const Rect& seen) {

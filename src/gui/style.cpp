@@ -131,6 +131,7 @@ void TextStyle::refine(const TextStyle& o) {
   take(underline, o.underline);
   take(truncate, o.truncate);
   take(scrollbar_colour, o.scrollbar_colour);
+  take(align, o.align);
 }
 
 void ResolvedText::apply(const TextStyle& s) {
@@ -142,6 +143,7 @@ void ResolvedText::apply(const TextStyle& s) {
   if (s.underline) underline = *s.underline;
   if (s.truncate) truncate = *s.truncate;
   if (s.scrollbar_colour) scrollbar_colour = s.scrollbar_colour;
+  if (s.align) align = *s.align;
 }
 
 void Style::refine(const Style& o) {

@@ -102,6 +102,7 @@ enum class Position : std::uint8_t { Relative, Absolute };
 enum class Overflow : std::uint8_t { Visible, Hidden, Scroll };
 enum class Cursor : std::uint8_t { Default, PointingHand, IBeam };
 enum class BorderStyle : std::uint8_t { Solid, Dashed };
+enum class TextAlign : std::uint8_t { Left, Center, Right };
 
 // Four values in the order top, right, bottom, left.
 template <class T>
@@ -146,6 +147,8 @@ struct TextStyle {
   std::optional<bool> truncate;
   // The thumb of the scroll containers inside; unset is the text colour, faint.
   std::optional<Hsla> scrollbar_colour;
+  // Where each line sits in the width its text run was given.
+  std::optional<TextAlign> align;
 
   // Fields set in `over` replace ours.
   void refine(const TextStyle& over);
@@ -161,6 +164,7 @@ struct ResolvedText {
   bool underline = false;
   bool truncate = false;
   std::optional<Hsla> scrollbar_colour;
+  TextAlign align = TextAlign::Left;
 
   void apply(const TextStyle& style);
 };

@@ -196,6 +196,14 @@ void Window::paint(QPainter& painter) {
   paint_tree(painter, *root_, *paint_cache_);
 }
 
+bool Window::paints_every_pixel() const {
+  if (!root_ || root_->hover) return false;
+  const BoxStyle& b = root_->box;
+  const Rect& r = root_->bounds;
+  return b.background && b.background->a >= 1 && b.opacity >= 1 && r.x <= 0 && r.y <= 0 &&
+         r.right() >= size_.width && r.bottom() >= size_.height && b.radius == Corners<float>{};
+}
+
 QImage Window::render_image(float scale) {
   layout_frame();
   const int w = static_cast<int>(std::ceil(size_.width * scale));

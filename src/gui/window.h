@@ -66,6 +66,9 @@ class Window {
   void layout_frame();
   // Paints the last laid-out frame.
   void paint(QPainter& painter);
+  // The last frame's root covers the whole window with an opaque, square background, so a surface
+  // need not clear itself before `paint`.
+  [[nodiscard]] bool paints_every_pixel() const;
   // A whole frame into an image of the window's size times `scale` (device pixels per logical pixel).
   [[nodiscard]] QImage render_image(float scale = 1);
   [[nodiscard]] std::uint64_t frames() const { return frames_; }

@@ -9,8 +9,8 @@
 // reparse tag and times all come with the listing.
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <optional>
+#include <utility>
 
 #include "platform/native.h"
 
@@ -40,28 +40,44 @@ class FolderListing {
   // (building a path object splits it into components, which costs more than listing a small folder).
   explicit FolderListing(const NativeString& folder, GivenLink given = GivenLink::NotEntered);
   ~FolderListing();
-  FolderListing(FolderListing&&) noexcept;
-  FolderListing& operator=(FolderListing&&) noexcept;
+  FolderListing(FolderListing&& other) noexcept
+      : impl_(std::exchange(other.impl_, nullptr)),
+        name_(std::exchange(other.name_, nullptr)),
+        name_length_(std::exchange(other.name_length_, 0)),
+        kind_(other.kind_),
+        open_(std::exchange(other.open_, false)) {}
+  FolderListing& operator=(FolderListing&&) = delete;
   FolderListing(const FolderListing&) = delete;
   FolderListing& operator=(const FolderListing&) = delete;
 
-  [[nodiscard]] bool is_open() const;
+  [[nodiscard]] bool is_open() const { return open_; }
 
   // Moves to the next entry, passing over "." and ".." and entries that cannot be read. False at the
   // end of the listing or when reading it fails.
   [[nodiscard]] bool next();
 
-  // The current entry. The view stays valid until the next call of next().
-  [[nodiscard]] NativeView name() const;
-  [[nodiscard]] EntryKind kind() const;
+  // The current entry, read in the loop of every walk: kept here rather than behind the system's
+  // records. The view stays valid until the next call of next().
+  [[nodiscard]] NativeView name() const { return NativeView(name_, name_length_); }
+  [[nodiscard]] EntryKind kind() const { return kind_; }
 
+  // The current entry's length, without following a link: what a size needs, without the write
+  // time. None when the entry can no longer be read (it vanished since the listing).
+  [[nodiscard]] std::optional<std::uint64_t> length();
   // Length and last-write time of the current entry, without following a link. None when the entry
-  // can no longer be read (it vanished since the listing).
+  // can no longer be read.
   [[nodiscard]] std::optional<EntryFacts> facts();
 
- private:
+  // The system's side of the listing, defined by each system's source. On POSIX it is taken from the
+  // thread's spare ones, so that listing a folder allocates nothing once a walk is under way.
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+
+ private:
+  Impl* impl_ = nullptr;  // owned; freed (or kept for later listings) by the destructor
+  const NativeChar* name_ = nullptr;
+  std::size_t name_length_ = 0;
+  EntryKind kind_ = EntryKind::File;
+  bool open_ = false;
 };
 
 // Whether a path exists as a file or a folder, following links (a dangling link is absent).

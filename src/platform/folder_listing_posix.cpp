@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -32,50 +35,46 @@ bool is_dot_or_dot_dot(const char* name) {
 // Room for several hundred entries of usual name lengths, as much as readdir's own buffer holds.
 constexpr std::size_t LISTING_BUFFER_BYTES = 32 * 1024;
 
-// The buffers of closed listings, kept for the next listings on the same thread. Allocating one per
-// listed folder, as opendir does, costs more than listing a small folder. Several listings can be open
-// at once on one thread (a walk lists a folder while it measures one of its subfolders), so each open
-// listing holds a buffer of its own and gives it back when it closes.
-class ListingBuffers {
- public:
-  std::unique_ptr<char[]> take() {
-    if (spare_.empty()) return std::make_unique_for_overwrite<char[]>(LISTING_BUFFER_BYTES);
-    std::unique_ptr<char[]> buffer = std::move(spare_.back());
-    spare_.pop_back();
-    return buffer;
-  }
+// The offset of the name in the kernel's linux_dirent64 record (d_ino 8, d_off 8, d_reclen 2,
+// d_type 1), which struct dirent64 has the layout of.
+constexpr std::size_t NAME_OFFSET = offsetof(struct dirent64, d_name);
 
-  void give_back(std::unique_ptr<char[]> buffer) {
-    // Nesting deeper than this is rare; the extra buffers are simply freed.
-    if (spare_.size() < MAX_SPARE) spare_.push_back(std::move(buffer));
-  }
-
- private:
-  static constexpr std::size_t MAX_SPARE = 4;
-  std::vector<std::unique_ptr<char[]>> spare_;
-};
-
-thread_local ListingBuffers listing_buffers;
+// The length of a record's name, found from the record's length instead of by strlen over the whole
+// name: the kernel ends the name with one NUL and pads the record to 8 bytes, so the NUL lies within
+// the last 8 bytes of the record. The padding after it is not cleared and may hold anything, so the
+// length is where the first zero byte of those 8 bytes is.
+std::size_t name_length(const struct dirent64& entry) {
+  const std::size_t room = entry.d_reclen - NAME_OFFSET;
+  if (room < 8 || std::endian::native != std::endian::little) return std::strlen(entry.d_name);
+  const std::size_t from = room - 8;
+  std::uint64_t word;
+  std::memcpy(&word, entry.d_name + from, sizeof word);
+  // The lowest marked byte is the first zero byte (marks above it can be false); little-endian, so
+  // the first byte in memory is the lowest.
+  constexpr std::uint64_t LOW = 0x0101010101010101;
+  constexpr std::uint64_t HIGH = 0x8080808080808080;
+  const std::uint64_t zeros = (word - LOW) & ~word & HIGH;
+  if (zeros == 0) return std::strlen(entry.d_name);
+  return from + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+}
 
 }  // namespace
 
 struct FolderListing::Impl {
   int fd = -1;
   // getdents64 fills the buffer with records one after the other; `offset` is the next record's start.
-  std::unique_ptr<char[]> buffer;
+  std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(LISTING_BUFFER_BYTES);
   std::size_t filled = 0;
   std::size_t offset = 0;
   bool ended = false;
   const char* name = nullptr;
-  std::size_t name_length = 0;
-  EntryKind kind = EntryKind::File;
   // Filled when the kind had to be asked for (d_type unknown), so that facts() need not ask again.
   bool have_stat = false;
   struct stat entry_stat {};
 
-  ~Impl() {
+  void close_folder() {
     if (fd >= 0) close(fd);
-    if (buffer) listing_buffers.give_back(std::move(buffer));
+    fd = -1;
   }
 
   // Reads the next batch of records; false at the end of the folder or when reading it fails.
@@ -94,12 +93,63 @@ struct FolderListing::Impl {
     offset = 0;
     return true;
   }
+
+  // Makes sure entry_stat describes the current entry; false when it can no longer be read.
+  bool stat_entry() {
+    if (!have_stat) {
+      if (fstatat(fd, name, &entry_stat, AT_SYMLINK_NOFOLLOW) != 0) return false;
+      have_stat = true;
+    }
+    return true;
+  }
 };
+
+namespace {
+
+// The listings of closed folders with their buffers, kept for the next listings on the same thread.
+// Allocating a buffer per listed folder, as opendir does, costs more than listing a small folder.
+// Several listings can be open at once on one thread (a walk lists a folder while it measures one of
+// its subfolders), so each open listing holds one of its own and gives it back when it closes.
+class SpareListings {
+ public:
+  ~SpareListings() {
+    for (FolderListing::Impl* impl : spare_) delete impl;
+  }
+
+  FolderListing::Impl* take() {
+    if (spare_.empty()) return new FolderListing::Impl;
+    FolderListing::Impl* impl = spare_.back();
+    spare_.pop_back();
+    return impl;
+  }
+
+  void give_back(FolderListing::Impl* impl) {
+    impl->close_folder();
+    // Nesting deeper than this is rare; the extra listings are simply freed.
+    if (spare_.size() < MAX_SPARE) {
+      impl->filled = impl->offset = 0;
+      impl->ended = false;
+      impl->name = nullptr;
+      impl->have_stat = false;
+      spare_.push_back(impl);
+    } else {
+      delete impl;
+    }
+  }
+
+ private:
+  static constexpr std::size_t MAX_SPARE = 4;
+  std::vector<FolderListing::Impl*> spare_;
+};
+
+thread_local SpareListings spare_listings;
+
+}  // namespace
 
 FolderListing::FolderListing(const std::filesystem::path& folder, GivenLink given)
     : FolderListing(folder.native(), given) {}
 
-FolderListing::FolderListing(const NativeString& folder, GivenLink given) : impl_(std::make_unique<Impl>()) {
+FolderListing::FolderListing(const NativeString& folder, GivenLink given) {
   // O_NOFOLLOW refuses a link given as the folder itself, so that a walk, which lists what it found
   // as folders, never enters a link that took a folder's place in the meantime.
   const int no_follow = given == GivenLink::Followed ? 0 : O_NOFOLLOW;
@@ -108,25 +158,22 @@ FolderListing::FolderListing(const NativeString& folder, GivenLink given) : impl
     fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | no_follow | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return;
+  impl_ = spare_listings.take();
   impl_->fd = fd;
-  impl_->buffer = listing_buffers.take();
+  open_ = true;
 }
 
-FolderListing::~FolderListing() = default;
-FolderListing::FolderListing(FolderListing&&) noexcept = default;
-FolderListing& FolderListing::operator=(FolderListing&&) noexcept = default;
-
-bool FolderListing::is_open() const {
-  return impl_ && impl_->fd >= 0;
+FolderListing::~FolderListing() {
+  if (impl_) spare_listings.give_back(impl_);
 }
 
 bool FolderListing::next() {
-  if (!is_open()) return false;
+  if (!open_) return false;
   Impl& impl = *impl_;
   for (;;) {
     if (impl.offset >= impl.filled && !impl.refill()) {
-      impl.name = nullptr;
-      impl.name_length = 0;
+      impl.name = name_ = nullptr;
+      name_length_ = 0;
       return false;
     }
     // The records have the layout of struct dirent64 (glibc's readdir reads them the same way);
@@ -135,45 +182,38 @@ bool FolderListing::next() {
     impl.offset += entry->d_reclen;
     if (is_dot_or_dot_dot(entry->d_name)) continue;
     impl.have_stat = false;
+    impl.name = entry->d_name;
     switch (entry->d_type) {
       case DT_DIR:
-        impl.kind = EntryKind::Folder;
+        kind_ = EntryKind::Folder;
         break;
       case DT_LNK:
-        impl.kind = EntryKind::Link;
+        kind_ = EntryKind::Link;
         break;
       case DT_UNKNOWN:
         // Some file systems (older XFS, some network ones) leave the type to a separate look-up.
-        if (fstatat(impl.fd, entry->d_name, &impl.entry_stat, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        impl.have_stat = true;
-        impl.kind = kind_of_mode(impl.entry_stat.st_mode);
+        if (!impl.stat_entry()) continue;
+        kind_ = kind_of_mode(impl.entry_stat.st_mode);
         break;
       default:
-        impl.kind = EntryKind::File;
+        kind_ = EntryKind::File;
         break;
     }
-    impl.name = entry->d_name;
-    impl.name_length = std::strlen(entry->d_name);
+    name_ = entry->d_name;
+    name_length_ = name_length(*entry);
     return true;
   }
 }
 
-NativeView FolderListing::name() const {
-  return impl_->name ? NativeView(impl_->name, impl_->name_length) : NativeView();
-}
-
-EntryKind FolderListing::kind() const {
-  return impl_->kind;
+std::optional<std::uint64_t> FolderListing::length() {
+  if (!name_ || !impl_->stat_entry()) return std::nullopt;
+  return static_cast<std::uint64_t>(impl_->entry_stat.st_size);
 }
 
 std::optional<EntryFacts> FolderListing::facts() {
-  Impl& impl = *impl_;
-  if (!impl.name) return std::nullopt;
-  if (!impl.have_stat) {
-    if (fstatat(impl.fd, impl.name, &impl.entry_stat, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    impl.have_stat = true;
-  }
-  return EntryFacts{static_cast<std::uint64_t>(impl.entry_stat.st_size), ticks_of(impl.entry_stat.st_mtim)};
+  if (!name_ || !impl_->stat_entry()) return std::nullopt;
+  return EntryFacts{static_cast<std::uint64_t>(impl_->entry_stat.st_size),
+                    ticks_of(impl_->entry_stat.st_mtim)};
 }
 
 bool exists(const std::filesystem::path& path) {

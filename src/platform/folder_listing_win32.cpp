@@ -93,8 +93,7 @@ struct FolderListing::Impl {
   }
 };
 
-FolderListing::FolderListing(const std::filesystem::path& folder, GivenLink given)
-    : impl_(std::make_unique<Impl>()) {
+FolderListing::FolderListing(const std::filesystem::path& folder, GivenLink given) : impl_(new Impl) {
   const std::wstring extended = extended_path(folder);
   if (extended.empty()) return;
   if (given == GivenLink::Followed) {
@@ -113,21 +112,18 @@ FolderListing::FolderListing(const std::filesystem::path& folder, GivenLink give
   impl_->find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &impl_->data, FindExSearchNameMatch,
                                  nullptr, FIND_FIRST_EX_LARGE_FETCH);
   impl_->first_pending = impl_->find != INVALID_HANDLE_VALUE;
+  open_ = impl_->first_pending;
 }
 
 FolderListing::FolderListing(const NativeString& folder, GivenLink given)
     : FolderListing(std::filesystem::path(folder), given) {}
 
-FolderListing::~FolderListing() = default;
-FolderListing::FolderListing(FolderListing&&) noexcept = default;
-FolderListing& FolderListing::operator=(FolderListing&&) noexcept = default;
-
-bool FolderListing::is_open() const {
-  return impl_ && impl_->find != INVALID_HANDLE_VALUE;
+FolderListing::~FolderListing() {
+  delete impl_;
 }
 
 bool FolderListing::next() {
-  if (!is_open()) return false;
+  if (!open_) return false;
   Impl& impl = *impl_;
   for (;;) {
     if (impl.first_pending) {
@@ -135,28 +131,35 @@ bool FolderListing::next() {
     } else if (!FindNextFileW(impl.find, &impl.data)) {
       // ERROR_NO_MORE_FILES at the end; any other error ends the listing as well.
       impl.have_entry = false;
+      name_ = nullptr;
+      name_length_ = 0;
       return false;
     }
     if (is_dot_or_dot_dot(impl.data.cFileName)) continue;
     impl.have_entry = true;
+    name_ = impl.data.cFileName;
+    name_length_ = std::wcslen(impl.data.cFileName);
+    kind_ = kind_of(impl.data);
     return true;
   }
 }
 
-NativeView FolderListing::name() const {
-  if (!impl_->have_entry) return NativeView();
-  return NativeView(impl_->data.cFileName, std::wcslen(impl_->data.cFileName));
+namespace {
+
+std::uint64_t length_of(const WIN32_FIND_DATAW& data) {
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-EntryKind FolderListing::kind() const {
-  return kind_of(impl_->data);
+}  // namespace
+
+std::optional<std::uint64_t> FolderListing::length() {
+  if (!impl_ || !impl_->have_entry) return std::nullopt;
+  return length_of(impl_->data);
 }
 
 std::optional<EntryFacts> FolderListing::facts() {
-  if (!impl_->have_entry) return std::nullopt;
-  const WIN32_FIND_DATAW& data = impl_->data;
-  const std::uint64_t length = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  return EntryFacts{length, ticks_of(data.ftLastWriteTime)};
+  if (!impl_ || !impl_->have_entry) return std::nullopt;
+  return EntryFacts{length_of(impl_->data), ticks_of(impl_->data.ftLastWriteTime)};
 }
 
 bool exists(const std::filesystem::path& path) {

@@ -6,7 +6,9 @@
 // bin); one path per operation, no dialogs. Where the shell lacks IFileOperation (Wine), the older
 // SHFileOperationW, but only for a path whose drive the shell knows a Recycle Bin for.
 // Linux: GIO's g_file_trash, which follows the desktop's Trash rules: the home Trash under
-// $XDG_DATA_HOME/Trash for the home file system, a .Trash-{uid} folder at the top of other ones.
+// $XDG_DATA_HOME/Trash for the home file system, a .Trash-{uid} folder at the top of other ones. GIO
+// (libgio-2.0.so.0) is loaded when the first path goes to the Trash; without it every move fails
+// with a text that says so.
 #include <filesystem>
 #include <optional>
 #include <string>

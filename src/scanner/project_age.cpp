@@ -276,33 +276,29 @@ platform::NativeString path_key(const fs::path& path) {
 }
 
 std::optional<fs::path> ProjectProbe::repository(const fs::path& project) {
-  auto [entry, added] = repositories_.try_emplace(path_key(project));
-  if (added) entry->second = find_repository(project);
-  return entry->second;
+  return repositories_.get(path_key(project), [&project] { return find_repository(project); });
 }
 
 ProjectAge ProjectProbe::age(const fs::path& project, const std::optional<fs::path>& repository,
                              platform::NativeView left_out) {
   if (repository) {
-    auto [entry, added] = history_ages_.try_emplace(path_key(*repository));
-    if (added) entry->second = history_age(*repository);
-    if (entry->second) return {entry->second, true};
+    const auto days =
+        history_ages_.get(path_key(*repository), [&repository] { return history_age(*repository); });
+    if (days) return {days, true};
   }
   return {entries_age(project, left_out), false};
 }
 
 bool ProjectProbe::has_uncommitted_changes(const fs::path& repository) {
-  auto [entry, added] = changes_.try_emplace(path_key(repository), false);
-  if (!added) return entry->second;
-  if (!git_looked_up_) {
-    git_looked_up_ = true;
-    ++git_lookups_;
-    git_ = find_tool("git");
-  }
-  if (!git_) return false;
-  ++git_runs_;
-  entry->second = git_reports_changes(*git_, repository);
-  return entry->second;
+  return changes_.get(path_key(repository), [this, &repository] {
+    std::call_once(git_lookup_, [this] {
+      ++git_lookups_;
+      git_ = find_tool("git");
+    });
+    if (!git_) return false;
+    ++git_runs_;
+    return git_reports_changes(*git_, repository);
+  });
 }
 
 }  // namespace vornacle::scanner

@@ -2,8 +2,11 @@
 // What the folder walk asks about the project around a recognised folder: its git repository, how long
 // it has been idle, and whether the repository has uncommitted changes. Git's own files are read
 // directly; only the change check runs git.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -31,7 +34,36 @@ struct ProjectAge {
   bool from_history = false;
 };
 
-// The answers of one walk, each worked out at most once per walk. Belongs to one walk's thread.
+// Answers kept under a key, each worked out once however many threads ask for it at the same time:
+// the first asker works it out, the others wait for its answer. Shared across threads.
+template <class Value>
+class OnceCache {
+ public:
+  template <class Compute>
+  Value get(platform::NativeString key, Compute&& compute) {
+    Entry* entry;
+    {
+      std::lock_guard lock(mutex_);
+      auto& slot = entries_[std::move(key)];
+      if (!slot) slot = std::make_unique<Entry>();
+      entry = slot.get();
+    }
+    // The answer is worked out without the cache's lock, so that other keys are not held up.
+    std::call_once(entry->once, [&] { entry->value = compute(); });
+    return entry->value;
+  }
+
+ private:
+  struct Entry {
+    std::once_flag once;
+    Value value{};
+  };
+  std::mutex mutex_;
+  std::unordered_map<platform::NativeString, std::unique_ptr<Entry>> entries_;
+};
+
+// The answers of one walk, each worked out at most once per walk. The walk's items are measured on
+// several threads at once, which all ask the one probe of their walk: shared across threads.
 class ProjectProbe {
  public:
   [[nodiscard]] std::optional<std::filesystem::path> repository(const std::filesystem::path& project);
@@ -43,17 +75,17 @@ class ProjectProbe {
   [[nodiscard]] bool has_uncommitted_changes(const std::filesystem::path& repository);
 
   // How often git was looked up and run by this probe.
-  [[nodiscard]] int git_lookups() const { return git_lookups_; }
-  [[nodiscard]] int git_runs() const { return git_runs_; }
+  [[nodiscard]] int git_lookups() const { return git_lookups_.load(); }
+  [[nodiscard]] int git_runs() const { return git_runs_.load(); }
 
  private:
-  std::unordered_map<platform::NativeString, std::optional<std::filesystem::path>> repositories_;
-  std::unordered_map<platform::NativeString, std::optional<std::uint64_t>> history_ages_;
-  std::unordered_map<platform::NativeString, bool> changes_;
-  bool git_looked_up_ = false;
+  OnceCache<std::optional<std::filesystem::path>> repositories_;
+  OnceCache<std::optional<std::uint64_t>> history_ages_;
+  OnceCache<bool> changes_;
+  std::once_flag git_lookup_;
   std::optional<std::filesystem::path> git_;
-  int git_lookups_ = 0;
-  int git_runs_ = 0;
+  std::atomic<int> git_lookups_{0};
+  std::atomic<int> git_runs_{0};
 };
 
 // Checks whether the working tree of a repository has changes to tracked files with git, in a way

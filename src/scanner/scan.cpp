@@ -107,9 +107,12 @@ ScanHandle start_scan(const std::vector<std::filesystem::path>& roots, bool incl
   return handle;
 }
 
-ScanProgress take_progress(SharedScanState& state) {
+namespace {
+
+// Takes what the consumer sees; the caller holds the lock.
+ScanProgress take_locked(SharedScanState& state) {
   ScanProgress progress;
-  std::lock_guard lock(state.mutex);
+  state.steps_taken = state.steps;
   progress.items = std::exchange(state.state.items, {});
   progress.failures = std::exchange(state.state.failures, {});
   progress.current = state.state.current;
@@ -118,18 +121,56 @@ ScanProgress take_progress(SharedScanState& state) {
   return progress;
 }
 
+}  // namespace
+
+ScanProgress take_progress(SharedScanState& state) {
+  std::lock_guard lock(state.mutex);
+  return take_locked(state);
+}
+
+ScanProgress wait_for_progress(SharedScanState& state, std::chrono::milliseconds max_wait) {
+  std::unique_lock lock(state.mutex);
+  state.changed.wait_for(lock, max_wait,
+                         [&state] { return state.state.done || state.steps != state.steps_taken; });
+  return take_locked(state);
+}
+
+void add_progress(SharedScanState& state, std::uint64_t folders, std::string current) {
+  {
+    std::lock_guard lock(state.mutex);
+    state.state.folders += folders;
+    state.state.current = std::move(current);
+    ++state.steps;
+  }
+  state.changed.notify_all();
+}
+
+void set_current(SharedScanState& state, std::string current) {
+  {
+    std::lock_guard lock(state.mutex);
+    state.state.current = std::move(current);
+    ++state.steps;
+  }
+  state.changed.notify_all();
+}
+
 void run_root_worker(const ScanRoot& root, SharedScanState& state, const CancelFlag& cancel) {
   walk_root(root.folder, root.inner, state, cancel);
   finish_worker(state);
 }
 
 void finish_worker(SharedScanState& state) {
-  std::lock_guard lock(state.mutex);
-  if (state.state.remaining > 0) --state.state.remaining;
-  if (state.state.remaining == 0) {
-    state.state.done = true;
-    state.state.current.clear();
+  bool ended = false;
+  {
+    std::lock_guard lock(state.mutex);
+    if (state.state.remaining > 0) --state.state.remaining;
+    if (state.state.remaining == 0 && !state.state.done) {
+      state.state.done = true;
+      state.state.current.clear();
+      ended = true;
+    }
   }
+  if (ended) state.changed.notify_all();
 }
 
 void push_item(SharedScanState& state, ScanItem item) {

@@ -3,6 +3,8 @@
 // queue by a bounded number of worker threads. Workers push items into the shared ScanState; one
 // consumer polls it through its ScanHandle.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,10 +39,14 @@ struct ScanState {
   std::vector<ScanFailure> failures;  // not yet taken by the consumer
 };
 
-// A ScanState with the one mutex that guards it; shared across threads.
+// A ScanState with the one mutex that guards it; shared across threads. `changed` is signalled at
+// every progress step and when the scan is done, so that a waiting consumer sees either at once.
 struct SharedScanState {
   std::mutex mutex;
+  std::condition_variable changed;
   ScanState state;
+  std::uint64_t steps = 0;        // progress steps signalled so far
+  std::uint64_t steps_taken = 0;  // the steps that the consumer's last take had seen
 };
 
 using CancelFlag = std::atomic<bool>;
@@ -77,12 +83,20 @@ using ThreadStarter = std::function<std::optional<std::string>(std::function<voi
 
 // One poll: moves every new item and failure out and reads the progress, in one lock hold.
 [[nodiscard]] ScanProgress take_progress(SharedScanState& state);
+// The same after waiting until the scan is done or has made a progress step since the last take, but
+// at most `max_wait`: a consumer that polls with this instead of sleeping sees a finished scan at
+// once. Returns at once when the scan is already done.
+[[nodiscard]] ScanProgress wait_for_progress(SharedScanState& state, std::chrono::milliseconds max_wait);
 
 // Walks one root, then counts it finished.
 void run_root_worker(const ScanRoot& root, SharedScanState& state, const CancelFlag& cancel);
 // Counts one root (or the shared locations) finished; the last one sets done.
 void finish_worker(SharedScanState& state);
 void push_item(SharedScanState& state, ScanItem item);
+// A progress step of a root worker: `folders` more walked, the last of them `current`.
+void add_progress(SharedScanState& state, std::uint64_t folders, std::string current);
+// A progress step of the shared locations: the location or stage now looked at.
+void set_current(SharedScanState& state, std::string current);
 
 // Stable sort, largest bytes first.
 void sort_items_by_size(std::vector<ScanItem>& items);

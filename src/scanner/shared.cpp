@@ -17,11 +17,6 @@ namespace vornacle::scanner {
 
 namespace {
 
-void set_current(SharedScanState& state, std::string text) {
-  const std::lock_guard lock(state.mutex);
-  state.state.current = std::move(text);
-}
-
 void push_caches(SharedScanState& state, const CancelFlag& cancel) {
   // Collected first, sized after: the existence tests are cheap, the sizing is not, and the cancel
   // flag is tested between sizings.

@@ -31,9 +31,9 @@ FolderSize folder_size(const fs::path& path, const CancelFlag& cancel, platform:
           stack.push_child(folder, listing.name());
           break;
         case platform::EntryKind::File:
-          if (const auto facts = listing.facts()) {
+          if (const auto length = listing.length()) {
             ++size.files;
-            size.bytes += facts->length;
+            size.bytes += *length;
           }
           break;
       }

@@ -7,6 +7,7 @@
 #include "platform/folder_listing.h"
 #include "platform/path_forms.h"
 #include "platform/text.h"
+#include "scanner/measuring.h"
 #include "scanner/native_paths.h"
 #include "scanner/sizes.h"
 
@@ -94,28 +95,23 @@ std::string fill(std::string_view pattern, std::string_view value) {
   return text;
 }
 
-void report_progress(SharedScanState& state, const NativeString& folder) {
-  std::string current = platform::to_text(folder);
-  std::lock_guard lock(state.mutex);
-  state.state.folders += FOLDERS_PER_PROGRESS;
-  state.state.current = std::move(current);
-}
-
-void report_item(SharedScanState& state, const CancelFlag& cancel, ProjectProbe& probe,
-                 const NativeString& project_folder, NativeView name, const ProjectRule& rule) {
-  fs::path path(child_native(project_folder, name));
+// Measures one recognised folder and works out its item; none when it is too small to report. Runs on
+// the measuring pool, so everything it reads is its own copy or shared across threads.
+std::optional<ScanItem> measure_item(const CancelFlag& cancel, ProjectProbe& probe, const fs::path& project,
+                                     fs::path path, const ProjectRule& rule, const WalkHooks& hooks) {
+  if (hooks.before_measuring) hooks.before_measuring(path);
   const FolderSize size = folder_size(path, cancel);
-  if (size.bytes < SMALLEST_ITEM_BYTES) return;
+  if (size.bytes < SMALLEST_ITEM_BYTES) return std::nullopt;
 
-  const fs::path project(project_folder);
   const auto repository = probe.repository(project);
+  const NativeString name = path.filename().native();
   const ProjectAge age = probe.age(project, repository, name);
   ItemVerdict verdict = judge_item(rule, age);
 
   ScanItem item;
   item.idle_days = age.days;
-  item.path = std::move(path);
   item.label = platform::to_text(name);
+  item.path = std::move(path);
   item.ecosystem = rule.ecosystem;
   item.bytes = size.bytes;
   item.files = size.files;
@@ -130,7 +126,7 @@ void report_item(SharedScanState& state, const CancelFlag& cancel, ProjectProbe&
     }
   }
   item.reason = std::move(verdict.reason);
-  push_item(state, std::move(item));
+  return item;
 }
 
 }  // namespace
@@ -151,8 +147,15 @@ ItemVerdict judge_item(const ProjectRule& rule, const ProjectAge& age) {
 
 void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, SharedScanState& state,
                const CancelFlag& cancel) {
+  walk_root(root, inner_roots, state, cancel, MeasuringPool::shared(), {});
+}
+
+void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, SharedScanState& state,
+               const CancelFlag& cancel, MeasuringPool& pool, const WalkHooks& hooks) {
   const InnerRoots inner(inner_roots);
+  // Declared before the items, so that it outlives every measurement that asks it.
   ProjectProbe probe;
+  MeasuredItems measured(pool);
   ListedNames listed;
   FolderStack stack;
   stack.push(root.native());
@@ -162,7 +165,7 @@ void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, S
   bool in_drive_root = is_drive_root(root);
 
   while (!stack.empty()) {
-    if (cancel.load(std::memory_order_relaxed)) return;
+    if (cancel.load(std::memory_order_relaxed)) break;
     stack.pop_into(folder);
 
     platform::FolderListing listing(folder);
@@ -174,20 +177,31 @@ void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, S
     while (listing.next()) listed.add(listing.name(), listing.kind() == platform::EntryKind::Folder);
     listed.freeze();
 
-    if (++folders % FOLDERS_PER_PROGRESS == 0) report_progress(state, folder);
+    if (++folders % FOLDERS_PER_PROGRESS == 0) {
+      add_progress(state, FOLDERS_PER_PROGRESS, platform::to_text(folder));
+    }
 
     const ListedFolder facts{folder, listed.names()};
     for (const std::size_t index : listed.subfolders()) {
       const NativeView name = listed.names()[index];
       if (inner.holds(name, folder)) continue;
       if (const ProjectRule* rule = match_rule(facts, name)) {
-        report_item(state, cancel, probe, folder, name, *rule);
+        measured.add(
+            [&cancel, &probe, &hooks, rule, project = fs::path(folder),
+             path = fs::path(child_native(folder, name))]() mutable {
+              return measure_item(cancel, probe, project, std::move(path), *rule, hooks);
+            },
+            state);
       } else if (!is_skipped_folder(name, in_drive_root)) {
         stack.push_child(folder, name);
       }
     }
+    measured.hand_over_ready(state);
     in_drive_root = false;
   }
+  // The walk ends only once its last item is handed over, so that its root is counted finished
+  // after all of its items.
+  measured.hand_over_all(state);
 }
 
 }  // namespace vornacle::scanner

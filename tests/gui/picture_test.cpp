@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "gui/gallery/page.h"
 #include "gui/window.h"
@@ -139,12 +140,34 @@ TEST(Picture, ShadowsAreBlurredOnceAndThenTakenFromTheCache) {
     QPainter painter(&image);
     paint_tree(painter, *node, cache);
   }
-  EXPECT_EQ(cache.misses, 2u) << "one blur per shadow layer, for the first frame only";
+  EXPECT_EQ(cache.misses, 3u)
+      << "one blur per shadow layer and the rounded box itself, for the first frame only";
   // The shadow lies below the box, darker near it and fading out.
   const QColor close = image.pixelColor(140, 163);
   const QColor away = image.pixelColor(140, 178);
   EXPECT_LT(close.lightness(), 255);
   EXPECT_LT(close.lightness(), away.lightness());
+}
+
+TEST(Picture, ASurfaceNeedNotClearUnderAnOpaqueRoot) {
+  struct Case {
+    const char* name;
+    std::function<AnyElement()> root;
+    bool every_pixel;
+  };
+  const Case cases[] = {
+      {"opaque and whole", [] { return div().size_full().bg(rgb(0xeff1f5)); }, true},
+      {"no background", [] { return div().size_full(); }, false},
+      {"translucent", [] { return div().size_full().bg(rgb(0xeff1f5).alpha(0.5f)); }, false},
+      {"smaller than the window", [] { return div().w(px(100)).h(px(100)).bg(rgb(0xeff1f5)); }, false},
+      {"rounded", [] { return div().size_full().rounded(8).bg(rgb(0xeff1f5)); }, false},
+  };
+  for (const Case& c : cases) {
+    Window window({300, 200});
+    window.set_render([&c](Window&) { return c.root(); });
+    window.layout_frame();
+    EXPECT_EQ(window.paints_every_pixel(), c.every_pixel) << c.name;
+  }
 }
 
 TEST(Picture, GroupOpacityDrawsOverlappingChildrenAsOne) {

@@ -89,10 +89,24 @@ TEST(Shadow, TheStretchedShadowMatchesTheOneBlurredWhole) {
       EXPECT_LE(d.max, 3) << c.name << " at " << scale << "x";
       EXPECT_LE(d.mean, 0.25) << c.name << " at " << scale << "x";
       ASSERT_EQ(cache.entries.size(), 1u);
-      if (c.h > 100) {
-        EXPECT_LT(cache.bytes * 8, static_cast<std::size_t>(whole.sizeInBytes()))
-            << c.name << ": the cached image is a small part of the whole";
+      // A wider box takes the same image.
+      auto wider = div()
+                       .size_full()
+                       .child(div()
+                                  .margin(px(60))
+                                  .w(px(c.w + 100))
+                                  .h(px(c.h))
+                                  .flex_shrink_0()
+                                  .rounded(c.radius)
+                                  .shadow({c.shadow}))
+                       .into_node();
+      layout_tree(*wider, {static_cast<float>(W + 100), static_cast<float>(H)}, {});
+      QImage again = canvas(W + 100, H, scale);
+      {
+        QPainter painter(&again);
+        paint_tree(painter, *wider, cache);
       }
+      EXPECT_EQ(cache.misses, 1u) << c.name << " at " << scale << "x";
     }
   }
 }
@@ -107,7 +121,8 @@ TEST(Shadow, ResizingNeverBlursAgain) {
     window.resize({600.0f + 7 * i, 400.0f + 3 * i});
     (void)window.render_image(i % 2 == 0 ? 1 : 2);
   }
-  EXPECT_EQ(window.paint_cache().misses, 4u) << "one blur per layer and pixel density";
+  EXPECT_EQ(window.paint_cache().misses, 6u)
+      << "one blur per layer and the box's own image, per pixel density";
 }
 
 TEST(Shadow, TheCacheStaysWithinItsBudget) {
@@ -144,14 +159,19 @@ TEST(Shadow, AResizeSweepOfTheGalleryStaysWithinTheDefaultBudget) {
   gallery::Page page;
   Window window({960, 580});
   window.set_render([&page](Window& w) { return page.render(w); });
-  std::uint64_t misses_after_first = 0;
-  for (int i = 0; i <= 20; ++i) {
-    window.resize({960.0f + 32 * i, 580.0f + 21 * i});
-    (void)window.render_image(2);
-    if (i == 0) misses_after_first = window.paint_cache().misses;
-    EXPECT_LE(window.paint_cache().bytes, PaintCache{}.budget);
-  }
-  EXPECT_EQ(window.paint_cache().misses, misses_after_first) << "no shadow or image was made again";
+  auto sweep = [&](bool up) {
+    for (int step = 0; step <= 20; ++step) {
+      const int i = up ? step : 20 - step;
+      window.resize({960.0f + 32 * i, 580.0f + 21 * i});
+      (void)window.render_image(2);
+      EXPECT_LE(window.paint_cache().bytes, PaintCache{}.budget);
+    }
+  };
+  sweep(true);
+  // What a larger window brings into view is drawn once; going back over the same sizes makes nothing.
+  const std::uint64_t misses = window.paint_cache().misses;
+  sweep(false);
+  EXPECT_EQ(window.paint_cache().misses, misses) << "no shadow or box was made again";
 }
 
 }  // namespace

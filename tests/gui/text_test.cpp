@@ -61,5 +61,30 @@ TEST(Text, TheCacheKeepsOnlyTheMostRecentLines) {
   EXPECT_EQ(shaped_line_stats().shaped, after.shaped + 1);
 }
 
+TEST(Text, LinesAreAlignedInTheWidthTheyAreGiven) {
+  Window window({300, 200});
+  window.set_render([](Window&) {
+    return div()
+        .size_full()
+        .flex_col()
+        .child(div().id("left").w(px(200)).flex_col().child("Scan all drives"))
+        .child(div().id("center").w(px(200)).flex_col().text_center().child("Scan all drives"))
+        .child(div().id("right").w(px(200)).flex_col().text_right().child("Scan all drives"))
+        .child(div().id("wrapped").w(px(120)).flex_col().text_center().child(
+            "No projects were found in these folders"));
+  });
+  window.layout_frame();
+  auto line_of = [&](const char* id, std::size_t i = 0) {
+    return window.find(id)->children.at(0)->lines.at(i);
+  };
+  const TextLine left = line_of("left");
+  EXPECT_EQ(left.x, 0);
+  EXPECT_NEAR(line_of("center").x, (200 - left.width) / 2, 0.5);
+  EXPECT_NEAR(line_of("right").x + left.width, 200, 0.5);
+  const auto& wrapped = window.find("wrapped")->children.at(0)->lines;
+  ASSERT_GE(wrapped.size(), 2u);
+  for (const TextLine& line : wrapped) EXPECT_NEAR(line.x, (120 - line.width) / 2, 0.5) << line.text;
+}
+
 }  // namespace
 }  // namespace vornacle::gui

@@ -236,5 +236,27 @@ TEST(PathTests, ExistenceFollowsLinksAndIsLinkDoesNot) {
   }
 }
 
+TEST(FolderListing, NamesOfEveryLengthComeWholeFromAReusedBuffer) {
+  TempTree tree;
+  // A folder of long names leaves the thread's listing buffer full of other bytes, which the
+  // records of the next folder's short names are written over.
+  for (int i = 0; i < 200; ++i) tree.file("long/" + long_name("x", i));
+  std::set<std::string> expected;
+  for (std::size_t length = 1; length <= 255; ++length) {
+    const std::string name = std::string(length - 1, 'a') + std::to_string(length % 10);
+    tree.file("short/" + name);
+    expected.insert(name);
+  }
+  {
+    FolderListing first(tree.path("long"));
+    while (first.next()) {
+    }
+  }
+  std::set<std::string> listed;
+  FolderListing listing(tree.path("short"));
+  while (listing.next()) listed.insert(std::string(listing.name()));
+  EXPECT_EQ(listed, expected);
+}
+
 }  // namespace
 }  // namespace vornacle::platform

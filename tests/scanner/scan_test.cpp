@@ -249,6 +249,41 @@ TEST(TakeProgress, MovesItemsOutOnceInPushOrder) {
   EXPECT_TRUE(state.state.items.empty());
 }
 
+// The waits below are long only as a safety net: each returns as soon as what it waits for happens.
+TEST(WaitForProgress, WakesAtEachProgressStepAndAtTheEnd) {
+  using namespace std::chrono_literals;
+  SharedScanState state;
+  state.state.remaining = 1;
+
+  // Nothing happens: the wait ends at its limit with nothing new.
+  ScanProgress idle = wait_for_progress(state, 1ms);
+  EXPECT_FALSE(idle.done);
+  EXPECT_EQ(idle.folders, 0u);
+
+  std::thread step([&state] { add_progress(state, 256, "/tree/a"); });
+  ScanProgress stepped = wait_for_progress(state, 60s);
+  step.join();
+  EXPECT_EQ(stepped.folders, 256u);
+  EXPECT_EQ(stepped.current, "/tree/a");
+  EXPECT_FALSE(stepped.done);
+
+  std::thread end([&state] {
+    push_item(state, item_of(7, "last"));
+    finish_worker(state);
+  });
+  std::vector<ScanItem> items;
+  ScanProgress progress;
+  while (!progress.done) {
+    progress = wait_for_progress(state, 60s);
+    for (auto& item : progress.items) items.push_back(std::move(item));
+  }
+  end.join();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].label, "last");
+  // A finished scan is answered at once, however long the wait may be.
+  EXPECT_TRUE(wait_for_progress(state, 3600s).done);
+}
+
 TEST(SortItemsBySize, IsStableLargestFirst) {
   std::vector<ScanItem> items = {item_of(5, "a"), item_of(9, "b"), item_of(5, "c"), item_of(1, "d")};
   sort_items_by_size(items);

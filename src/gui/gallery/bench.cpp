@@ -60,7 +60,8 @@ void steady_frames(int frames, int scale) {
     t.start();
     window.layout_frame();
     const double a = ms_since(t);
-    image.fill(Qt::transparent);
+    // As the window's surface does: cleared only where the frame leaves pixels unpainted.
+    if (!window.paints_every_pixel()) image.fill(Qt::transparent);
     QPainter painter(&image);
     window.paint(painter);
     painter.end();

@@ -1,0 +1,10 @@
+#include "ui/core/dialogs.h"
+
+namespace vornacle::ui {
+
+Dialogs& dialogs() {
+  static Dialogs instance;
+  return instance;
+}
+
+}  // namespace vornacle::ui

@@ -1,0 +1,109 @@
+// The list focus, keeping a project, committing a suggestion, and the folder pickers.
+#include "ui/core/focus.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "auto/settings.h"
+#include "platform/text.h"
+#include "ui/core/dialogs.h"
+#include "ui/core/vornacle.h"
+#include "ui/filters/chip.h"
+#include "ui/window/list_model.h"
+
+namespace vornacle::ui {
+
+void Vornacle::move_focus(std::ptrdiff_t step) {
+  const std::vector<std::size_t> visible = visible_items(rows);
+  if (visible.empty()) return;
+  std::ptrdiff_t position = 0;
+  if (focused) {
+    const auto it = std::find(visible.begin(), visible.end(), *focused);
+    if (it != visible.end()) position = it - visible.begin();
+  }
+  position = std::clamp<std::ptrdiff_t>(position + step, 0, static_cast<std::ptrdiff_t>(visible.size()) - 1);
+  const std::size_t index = visible[static_cast<std::size_t>(position)];
+  focused = index;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const ListRow::Item* item = rows[r].item();
+    if (item == nullptr || item->index != index) continue;
+    // Moving up onto a group's first item brings the group's header into view as well.
+    if (step < 0 && r > 0 && rows[r - 1].header() != nullptr) --r;
+    list_scroll.scroll_to_item(r);
+    break;
+  }
+}
+
+void Vornacle::toggle_keep(std::size_t index, gui::Window& window) {
+  if (index >= results.size()) return;
+  const std::filesystem::path path = results[index].item.path;
+  const auto covers = [&](const std::filesystem::path& kept) { return platform::is_under(path, kept); };
+  if (std::any_of(settings.keep.begin(), settings.keep.end(), covers)) {
+    std::erase_if(settings.keep, covers);
+  } else {
+    const std::filesystem::path parent = path.parent_path();
+    settings.keep.push_back(parent.empty() || parent == path ? path : parent);
+  }
+  autoclean::save_settings(settings);
+  for (ResultRow& row : results) {
+    if (is_kept(settings, row.item.path)) row.selected = false;
+  }
+  window.request_frame();
+}
+
+void Vornacle::commit_suggestion(std::size_t index, bool close) {
+  const bool was_editing = editing_chip.has_value();
+  if (index < suggestions.size()) {
+    FilterChip chip = suggestions[index].chip.clone();
+    const std::optional<std::size_t> edited = editing_chip;
+    editing_chip.reset();
+    if (was_editing && *edited < chips.size()) {
+      chips[*edited] = std::move(chip);
+    } else {
+      chips.push_back(std::move(chip));
+    }
+  }
+  query.clear();
+  highlighted.reset();
+  suggestion_scroll.set_offset(0);
+  if (close || was_editing) {
+    palette_open = false;
+    list_scroll.set_offset(0);
+  }
+}
+
+std::optional<ResultRow> focused_row_if_exists(std::optional<ResultRow> row) {
+  if (!row) return std::nullopt;
+  std::error_code error;
+  (void)std::filesystem::status(row->item.path, error);
+  if (error) return std::nullopt;
+  return row;
+}
+
+void pick_folders(Vornacle& view, std::function<void(Vornacle&, std::vector<std::filesystem::path>)> picked) {
+  const std::filesystem::path start = view.home.value_or(std::filesystem::path());
+  dialogs().pick_folders(
+      &view.window(), start,
+      [weak = view.weak(), picked = std::move(picked)](std::vector<std::filesystem::path> folders) {
+        if (folders.empty()) return;  // cancelled
+        if (const auto v = weak.lock()) picked(*v, std::move(folders));
+      });
+}
+
+void scan_picked_folders(Vornacle& view, std::vector<std::filesystem::path> folders) {
+  view.start_scan(std::move(folders), false, view.window());
+}
+
+void add_picked_folders(Vornacle& view, std::vector<std::filesystem::path> folders) {
+  for (std::filesystem::path& folder : folders) {
+    const bool known =
+        std::any_of(view.settings.folders.begin(), view.settings.folders.end(),
+                    [&](const std::filesystem::path& f) { return platform::same_path(f, folder); });
+    if (!known) view.settings.folders.push_back(std::move(folder));
+  }
+  autoclean::save_settings(view.settings);
+  view.preview.reset();
+  view.window().request_frame();
+}
+
+}  // namespace vornacle::ui

@@ -1,0 +1,130 @@
+#include "ui/core/jobs.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "auto/run.h"
+#include "auto/selection.h"
+#include "auto/task.h"
+#include "platform/executable.h"
+#include "scanner/clear.h"
+#include "scanner/format.h"
+#include "ui/core/dialogs.h"
+#include "ui/core/vornacle.h"
+
+namespace vornacle::ui {
+
+namespace {
+
+constexpr const char* RECYCLE_BIN = "Recycle Bin";
+
+// The confirmation's texts for `count` items of `bytes` in total.
+struct ClearPrompt {
+  std::string message;
+  std::string detail;
+  std::vector<std::string> buttons;
+};
+
+ClearPrompt clear_prompt(std::size_t count, std::uint64_t bytes, bool permanent) {
+  const std::string size = format_size(bytes);
+  if (permanent) {
+    return {"Permanently delete " + std::to_string(count) + " items (" + size + ")?",
+            "This skips the bin and can't be undone.",
+            {"Delete permanently", "Cancel"}};
+  }
+  return {"Move " + std::to_string(count) + " items (" + size + ") to the " + RECYCLE_BIN + "?",
+          "Everything listed comes back when you reinstall or rebuild. You can restore it until you empty "
+          "the bin.",
+          {std::string("Move to ") + RECYCLE_BIN, "Cancel"}};
+}
+
+}  // namespace
+
+void Vornacle::confirm_clear(gui::Window& window) {
+  std::size_t count = 0;
+  std::uint64_t bytes = 0;
+  for (const ResultRow& row : results) {
+    if (!row.selected) continue;
+    ++count;
+    bytes += row.item.bytes;
+  }
+  if (count == 0 || busy || scanning) return;
+  const ClearPrompt texts = clear_prompt(count, bytes, permanent);
+  // The answer comes later, through the event loop; by then the view may be gone.
+  dialogs().prompt(&window, gui::PromptLevel::Warning, texts.message, texts.detail, texts.buttons,
+                   [weak = weak()](std::optional<std::size_t> answer) {
+                     if (answer != std::optional<std::size_t>(0)) return;
+                     if (const auto view = weak.lock()) start_clear(*view, view->window());
+                   });
+}
+
+void start_clear(Vornacle& view, gui::Window& window) {
+  std::vector<scanner::ScanItem> items;
+  std::size_t position = 0;
+  while (auto item = scanner::next_selected_item(view.results, position)) items.push_back(std::move(*item));
+  view.busy = "Clearing " + std::to_string(items.size()) + " items\u2026";
+  view.notice.reset();
+  std::thread(run_clear, std::move(items), view.permanent, view.messages).detach();
+  window.request_frame();
+}
+
+void start_auto_clean_now(Vornacle& view, gui::Window& window) {
+  view.auto_status = "Cleaning\u2026";
+  std::thread(run_auto_clean_now, view.settings, view.messages).detach();
+  window.request_frame();
+}
+
+void run_clear(std::vector<scanner::ScanItem> items, bool permanent, JobQueue queue) {
+  const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(items, permanent);
+  JobMessage::Cleared cleared;
+  for (std::size_t i = 0; i < items.size() && i < outcomes.size(); ++i) {
+    if (outcomes[i]) {
+      cleared.failures.push_back({items[i].path, *outcomes[i]});
+    } else {
+      cleared.cleared.push_back(items[i].path);
+      cleared.freed += items[i].bytes;
+    }
+  }
+  queue.post(JobMessage{std::move(cleared)});
+}
+
+void run_auto_clean_now(autoclean::Settings settings, JobQueue queue) {
+  queue.post(JobMessage{JobMessage::AutoCleaned{autoclean::run_auto_clean(settings, false)}});
+}
+
+void run_preview(autoclean::Settings settings, JobQueue queue) {
+  queue.post(JobMessage{JobMessage::Previewed{autoclean::select_items(settings)}});
+}
+
+namespace {
+
+// Registers the daily run of this executable.
+autoclean::TaskOutcome install_this_executable() {
+  const std::optional<std::filesystem::path> executable = platform::running_executable();
+  if (!executable) return std::string("Couldn't find the running program");
+  return autoclean::install_task(*executable);
+}
+
+}  // namespace
+
+void switch_task(bool on, JobQueue queue) {
+  const autoclean::TaskOutcome outcome = on ? install_this_executable() : autoclean::remove_task();
+  JobMessage::TaskSwitched switched;
+  if (outcome) {
+    switched.result = *outcome;
+  } else {
+    switched.result = on;
+  }
+  queue.post(JobMessage{std::move(switched)});
+}
+
+void sync_task_on_start(bool enabled, JobQueue queue) {
+  bool present = autoclean::task_exists();
+  if (enabled && !present) present = !install_this_executable();
+  queue.post(JobMessage{JobMessage::TaskState{present}});
+}
+
+}  // namespace vornacle::ui

@@ -1,0 +1,196 @@
+// The window's keyboard: one key-down handler on the window root, in two modes. With the filter
+// palette closed the keys walk the results list, select, keep, reveal, clear and start a filter; with
+// it open they walk the suggestions, edit the chips and the typed text, and commit a suggestion.
+#include <string>
+#include <string_view>
+
+#include "platform/text.h"
+#include "ui/core/dialogs.h"
+#include "ui/core/focus.h"
+#include "ui/core/handlers.h"
+#include "ui/filters/chip.h"
+#include "ui/window/list_model.h"
+
+namespace vornacle::ui {
+
+namespace {
+
+// Text is typed only without Ctrl, and never a control character.
+bool typable(const gui::KeyEvent& event) {
+  if (event.modifiers.secondary() || event.text.empty()) return false;
+  std::size_t at = 0;
+  while (at < event.text.size()) {
+    const std::optional<char32_t> c = platform::decode_utf8(event.text, at);
+    if (!c || *c < 0x20 || (*c >= 0x7f && *c <= 0x9f)) return false;
+  }
+  return true;
+}
+
+// The typing rule: appends the key's text and highlights the first suggestion. False when the key
+// types nothing.
+bool type(Vornacle& view, const gui::KeyEvent& event) {
+  if (!typable(event)) return false;
+  view.query += event.text;
+  view.highlighted = 0;
+  return true;
+}
+
+// The query without its last character (one to four bytes of UTF-8).
+void drop_last_character(std::string& text) {
+  if (text.empty()) return;
+  std::size_t end = text.size() - 1;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.erase(end);
+}
+
+void remove_last_chip(Vornacle& view) {
+  if (!view.chips.empty()) view.chips.pop_back();
+}
+
+// The palette closed. False for a key that changes nothing.
+bool list_key(Vornacle& view, const gui::KeyEvent& event, Window& window) {
+  const bool ctrl = event.modifiers.secondary();
+  const std::string& key = event.key;
+  if (ctrl && key == "a") {
+    for (const std::size_t index : visible_items(view.rows)) {
+      if (index >= view.results.size()) continue;
+      view.results[index].selected = !is_kept(view.settings, view.results[index].item.path);
+    }
+    return true;
+  }
+  if (ctrl && key == "r") {
+    std::optional<ResultRow> row;
+    if (view.focused && *view.focused < view.results.size()) row = view.results[*view.focused];
+    if (const auto existing = focused_row_if_exists(std::move(row)))
+      dialogs().reveal_path(existing->item.path);
+    return true;
+  }
+  if (ctrl && key == "f") {
+    view.settings_open = false;
+    view.palette_open = true;
+    return true;
+  }
+  if (ctrl && key == "k") {
+    if (view.focused) view.toggle_keep(*view.focused, window);
+    return true;
+  }
+  if ((key == "up" || key == "down") && !view.settings_open) {
+    view.move_focus(key == "up" ? -1 : 1);
+    return true;
+  }
+  if ((key == "space" || key == "enter") && !view.settings_open) {
+    if (ctrl) return false;
+    if (view.focused && *view.focused < view.results.size()) {
+      view.results[*view.focused].selected = !view.results[*view.focused].selected;
+    }
+    return true;
+  }
+  if (key == "escape") {
+    if (view.settings_open) {
+      view.settings_open = false;
+    } else {
+      view.chips.clear();
+    }
+    return true;
+  }
+  if (key == "backspace") {
+    if (ctrl) {
+      view.confirm_clear(window);
+    } else {
+      remove_last_chip(view);
+    }
+    return true;
+  }
+  if (!type(view, event)) return false;
+  view.settings_open = false;
+  view.palette_open = true;
+  return true;
+}
+
+// Starts editing `index`, or goes back to adding when it is none.
+void edit_chip(Vornacle& view, std::optional<std::size_t> index) {
+  view.editing_chip = index;
+  if (!index) return;
+  view.settings_open = false;
+  view.highlighted.reset();
+  view.suggestion_scroll.set_offset(0);
+}
+
+// The palette open. False for a key that changes nothing.
+bool palette_key(Vornacle& view, const gui::KeyEvent& event) {
+  const bool ctrl = event.modifiers.secondary();
+  const std::string& key = event.key;
+  const std::size_t count = view.suggestions.size();
+  if (key == "up" || key == "down") {
+    if (count == 0) return true;
+    std::size_t next = 0;
+    if (view.highlighted) {
+      next = *view.highlighted;
+      if (key == "up" && next > 0) --next;
+      if (key == "down" && next + 1 < count) ++next;
+    }
+    view.highlighted = next;
+    view.suggestion_scroll.scroll_to_item(next);
+    return true;
+  }
+  if (key == "left" && view.query.empty() && !view.chips.empty()) {
+    const std::size_t at =
+        view.editing_chip ? (*view.editing_chip > 0 ? *view.editing_chip - 1 : 0) : view.chips.size() - 1;
+    edit_chip(view, at);
+    return true;
+  }
+  if (key == "right" && view.query.empty() && view.editing_chip) {
+    const std::size_t next = *view.editing_chip + 1;
+    edit_chip(view, next < view.chips.size() ? std::optional<std::size_t>(next) : std::nullopt);
+    return true;
+  }
+  if (key == "enter") {
+    if (view.highlighted) {
+      view.commit_suggestion(*view.highlighted, ctrl);
+    } else if (view.editing_chip) {
+      view.editing_chip.reset();
+    } else {
+      view.palette_open = false;
+      view.query.clear();
+    }
+    return true;
+  }
+  if (key == "escape") {
+    if (!view.query.empty()) {
+      view.query.clear();
+      view.highlighted.reset();
+    } else {
+      view.palette_open = false;
+      view.editing_chip.reset();
+    }
+    return true;
+  }
+  if (key == "backspace") {
+    if (!view.query.empty()) {
+      drop_last_character(view.query);
+      view.highlighted = view.query.empty() ? std::nullopt : std::optional<std::size_t>(0);
+    } else if (view.editing_chip && *view.editing_chip < view.chips.size()) {
+      view.chips.erase(view.chips.begin() + static_cast<std::ptrdiff_t>(*view.editing_chip));
+      view.palette_open = false;
+      view.editing_chip.reset();
+      view.highlighted.reset();
+    } else {
+      remove_last_chip(view);
+      view.editing_chip.reset();
+      view.highlighted.reset();
+    }
+    return true;
+  }
+  if (!type(view, event)) return false;
+  view.suggestion_scroll.set_offset(0);
+  return true;
+}
+
+}  // namespace
+
+void on_key_down(Vornacle& view, const gui::KeyEvent& event, Window& window) {
+  const bool handled = view.palette_open ? palette_key(view, event) : list_key(view, event, window);
+  if (handled) window.request_frame();
+}
+
+}  // namespace vornacle::ui

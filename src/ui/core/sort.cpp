@@ -1,0 +1,35 @@
+#include "ui/core/sort.h"
+
+#include <algorithm>
+
+#include "ui/filters/chip.h"
+
+namespace vornacle::ui {
+
+namespace {
+
+// std::string_view compares its characters as unsigned char, which is the byte order wanted.
+bool byte_order(std::string_view a, std::string_view b) {
+  return a < b;
+}
+
+}  // namespace
+
+void sort_strings(std::vector<std::string>& texts) {
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const std::string& a, const std::string& b) { return byte_order(a, b); });
+}
+
+void sort_strs(std::vector<std::string_view>& texts) {
+  std::stable_sort(texts.begin(), texts.end(), byte_order);
+}
+
+void sort_suggestions(std::vector<FilterSuggestion>& suggestions, std::string_view typed) {
+  std::stable_sort(suggestions.begin(), suggestions.end(),
+                   [typed](const FilterSuggestion& a, const FilterSuggestion& b) {
+                     return !FilterChip::label_lacks_prefix(typed, a.chip) &&
+                            FilterChip::label_lacks_prefix(typed, b.chip);
+                   });
+}
+
+}  // namespace vornacle::ui

@@ -1,0 +1,174 @@
+#include "ui/core/vornacle.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "auto/history.h"
+#include "auto/settings.h"
+#include "auto/totals.h"
+#include "platform/known_folders.h"
+#include "platform/text.h"
+#include "gui/services.h"
+#include "scanner/drives.h"
+#include "ui/core/dialogs.h"
+#include "ui/core/jobs.h"
+#include "ui/core/update_jobs.h"
+#include "ui/filters/chip.h"
+#include "ui/window/list_model.h"
+#include "update/install.h"
+
+namespace vornacle::ui {
+
+namespace {
+
+// The family of the window's text, which its dialogs use too.
+constexpr const char* DIALOG_FONT = "Geist";
+
+// How often the view takes the scan's new items and the jobs' messages.
+constexpr std::chrono::milliseconds TICK_PERIOD{120};
+
+}  // namespace
+
+Vornacle::Vornacle() = default;
+Vornacle::~Vornacle() = default;
+
+std::shared_ptr<Vornacle> Vornacle::create(std::vector<std::filesystem::path> start_folders, bool scan,
+                                           gui::Window& window) {
+  auto view = std::make_shared<Vornacle>();
+  view->window_ = &window;
+  const std::weak_ptr<Vornacle> weak = view;
+  gui::App* app = gui::App::current();
+  // A change of the system's light or dark mode only needs a new frame; the drawing picks the theme.
+  if (app != nullptr) {
+    app->on_appearance_changed([weak](gui::Appearance) {
+      if (const auto v = weak.lock()) v->window_->request_frame();
+    });
+  }
+  view->drives = scanner::list_drives();
+  view->settings = autoclean::load_settings();
+  update::remove_old_executable();
+  if (view->settings.check_updates) std::thread(check_updates_at_start, view->messages).detach();
+  std::thread(sync_task_on_start, view->settings.enabled, view->messages).detach();
+  if (app != nullptr) {
+    view->tick_timer_ = app->start_timer(TICK_PERIOD, true, [weak] {
+      if (const auto v = weak.lock()) v->tick(*v->window_);
+    });
+  }
+  view->drive_on.assign(view->drives.size(), true);
+  view->totals = autoclean::load_totals();
+  view->home = platform::known_folder(platform::KnownFolder::Profile);
+  view->history = autoclean::load_history();
+  if (!start_folders.empty()) {
+    view->start_scan(std::move(start_folders), false, window);
+  } else if (scan) {
+    view->scan_all_drives(window);
+  }
+  return view;
+}
+
+gui::AnyElement render_view(gui::Window& window) {
+  const std::shared_ptr<Vornacle> view = window.root_view<Vornacle>();
+  // The main window's root view is always the main view; anything else is a broken program.
+  if (!view) std::terminate();
+  gui::AnyElement tree = view->render(window);
+  // The prompts and the folder picker take the window's look: the theme the render chose, the font.
+  if (view->dialog_dark_ != view->dark) {
+    gui::set_dialog_look(view->dark, DIALOG_FONT);
+    view->dialog_dark_ = view->dark;
+  }
+  return tree;
+}
+
+void Vornacle::start_scan(std::vector<std::filesystem::path> roots, bool include_shared,
+                          gui::Window& window) {
+  if (scan) {
+    scan->cancel->store(true);
+    scan.reset();
+  }
+  settings_open = false;
+  results.clear();
+  focused.reset();
+  folders_walked = 0;
+  notice.reset();
+  last_scan_time.reset();
+  scan_started = std::chrono::steady_clock::now();
+  scanning = true;
+  all_drives = include_shared;
+  // The scan engine makes the roots canonical, each folder once.
+  scan = scanner::start_scan(roots, include_shared);
+  window.request_frame();
+}
+
+void Vornacle::scan_all_drives(gui::Window& window) {
+  std::vector<scanner::Drive> found = scanner::list_drives();
+  if (found.size() != drives.size()) drive_on.assign(found.size(), true);
+  drives = std::move(found);
+  std::vector<std::filesystem::path> roots;
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    if (i < drive_on.size() && drive_on[i]) roots.push_back(drives[i].mount);
+  }
+  start_scan(std::move(roots), true, window);
+}
+
+void Vornacle::update_now(gui::Window& window) {
+  const auto* available = update.get<UpdateState::Available>();
+  if (available == nullptr) return;
+  if (!update::current_exe()) {
+    (void)dialogs().open_url(std::string(update::SITE_ADDRESS) + "/#download");
+    return;
+  }
+  update::Release release = available->release;
+  update.value = UpdateState::Installing{release.version};
+  std::thread(install_update, std::move(release), messages).detach();
+  window.request_frame();
+}
+
+void Vornacle::check_for_updates(gui::Window& window) {
+  if (update.is<UpdateState::Checking>() || update.is<UpdateState::Installing>()) return;
+  update.value = UpdateState::Checking{};
+  std::thread(check_updates_on_request, messages).detach();
+  window.request_frame();
+}
+
+std::string Vornacle::home_relative_path(const std::filesystem::path& path) const {
+  if (home && platform::is_under(path, *home)) {
+    // Count the profile folder's components, then write what follows them.
+    std::size_t skip = 0;
+    for (const auto& part : home->lexically_normal()) {
+      if (!part.empty()) ++skip;
+    }
+    std::filesystem::path rest;
+    std::size_t seen = 0;
+    for (const auto& part : path.lexically_normal()) {
+      if (part.empty()) continue;
+      if (seen++ < skip) continue;
+      rest /= part;
+    }
+    if (rest.empty()) return "~";
+    return "~" + std::string(1, static_cast<char>(std::filesystem::path::preferred_separator)) +
+           platform::path_text(rest);
+  }
+  return platform::path_text(path);
+}
+
+ItemLabels item_labels(const scanner::ScanItem& item) {
+  if (scanner::is_shared_kind(item.kind)) return {item.label, {}};
+  const std::filesystem::path parent = item.path.parent_path();
+  std::string title;
+  if (parent != item.path && parent.has_filename()) title = platform::path_text(parent.filename());
+  return {std::move(title), item.label};
+}
+
+bool is_kept(const autoclean::Settings& settings, const std::filesystem::path& path) {
+  return std::any_of(settings.keep.begin(), settings.keep.end(),
+                     [&](const std::filesystem::path& kept) { return platform::is_under(path, kept); });
+}
+
+void sort_rows_by_size(std::vector<ResultRow>& rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const ResultRow& a, const ResultRow& b) { return a.item.bytes > b.item.bytes; });
+}
+
+}  // namespace vornacle::ui

@@ -1,0 +1,205 @@
+#pragma once
+// The main view: the one entity that holds the whole state of the main window. The window owns it as
+// its root view; everything reaches it on the UI thread, through the window.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "auto/history.h"
+#include "auto/settings.h"
+#include "auto/totals.h"
+#include "gui/app.h"
+#include "gui/element.h"
+#include "gui/view.h"
+#include "gui/window.h"
+#include "scanner/drives.h"
+#include "scanner/scan.h"
+#include "scanner/scan_item.h"
+#include "ui/core/job_queue.h"
+#include "update/release.h"
+
+namespace vornacle::ui {
+
+// Drawn and maintained by the window's drawing and the filters; the view only owns the lists.
+struct ListRow;           // ui/window/list_model.h
+struct FilterChip;        // ui/filters/chip.h
+struct FilterSuggestion;  // ui/filters/chip.h
+
+// One row of the results: the found item and whether it is chosen for clearing.
+struct ResultRow {
+  scanner::ScanItem item;
+  bool selected = false;
+};
+
+// The notice line under the list; an error shows in the palette's error colour.
+struct Notice {
+  std::string text;
+  bool error = false;
+  friend bool operator==(const Notice&, const Notice&) = default;
+};
+
+// The state of the update check and install.
+struct UpdateState {
+  struct Idle {};      // no result to show: never checked, or the check at start failed
+  struct Checking {};  // a check the user asked for runs
+  struct UpToDate {};  // the last check found no newer version
+  struct Available {   // a newer version is offered
+    update::Release release;
+  };
+  struct Installing {  // the install runs (and stays so after a successful install)
+    std::string version;
+  };
+  struct Failed {  // a check on request, or an install, failed
+    std::string text;
+  };
+  std::variant<Idle, Checking, UpToDate, Available, Installing, Failed> value;
+
+  template <class T>
+  [[nodiscard]] bool is() const {
+    return std::holds_alternative<T>(value);
+  }
+  template <class T>
+  [[nodiscard]] const T* get() const {
+    return std::get_if<T>(&value);
+  }
+};
+
+// The tri-state checkbox of a group header, as it was drawn.
+enum class GroupCheck : std::uint8_t { None = 0, All = 1, Some = 2 };
+
+class Vornacle : public std::enable_shared_from_this<Vornacle> {
+ public:
+  // Builds the view of a new main window: reads the drives, the settings, the totals and the history,
+  // removes the executable an update left behind, starts the update check (when on), the scheduled
+  // task check and the tick, and scans the start folders (shared items off) or, when `scan` is set
+  // and there are none, every drive.
+  [[nodiscard]] static std::shared_ptr<Vornacle> create(std::vector<std::filesystem::path> start_folders,
+                                                        bool scan, gui::Window& window);
+  Vornacle();
+  ~Vornacle();
+  Vornacle(const Vornacle&) = delete;
+  Vornacle& operator=(const Vornacle&) = delete;
+
+  // The main window's element tree for one frame (src/ui/window). Writes `dark`, rebuilds `rows` and
+  // fixes `focused` before anything else reads them.
+  [[nodiscard]] gui::AnyElement render(gui::Window& window);
+
+  // One step of the 120 ms tick: takes new scan items and progress, applies the job messages, restarts
+  // after an installed update, and asks for a frame when something changed.
+  void tick(gui::Window& window);
+
+  // Cancels and drops the previous scan, empties the results, and scans `roots`.
+  void start_scan(std::vector<std::filesystem::path> roots, bool include_shared, gui::Window& window);
+  // Reads the drives again and scans the switched-on ones with the shared locations.
+  void scan_all_drives(gui::Window& window);
+  // Asks to clear the selected results, when there are any and nothing else runs.
+  void confirm_clear(gui::Window& window);
+  // Installs the offered update (or opens the download page when this copy cannot update itself).
+  void update_now(gui::Window& window);
+  // Starts a check the user asked for, unless one runs or an install runs.
+  void check_for_updates(gui::Window& window);
+  // Keeps the project of result `index`, or stops keeping it; saves the settings.
+  void toggle_keep(std::size_t index, gui::Window& window);
+  // Moves the focus by `step` among the visible items and scrolls its row into view.
+  void move_focus(std::ptrdiff_t step);
+  // Commits suggestion `index` as a chip (closing the palette when `close` or when a chip was edited).
+  void commit_suggestion(std::size_t index, bool close);
+  // "~", the separator and the rest for a path under the profile folder, "~" for the folder itself,
+  // else the whole path.
+  [[nodiscard]] std::string home_relative_path(const std::filesystem::path& path) const;
+  // The handle the listeners of the drawing hold: weak, so they never keep the view alive.
+  [[nodiscard]] std::weak_ptr<Vornacle> weak() { return weak_from_this(); }
+  // The window that owns the view.
+  [[nodiscard]] gui::Window& window() const { return *window_; }
+
+  // Scan and results.
+  std::vector<ResultRow> results;  // sorted by size, largest first
+  std::optional<scanner::ScanHandle> scan;
+  bool scanning = false;
+  bool all_drives = true;
+  std::optional<std::chrono::steady_clock::time_point> scan_started;
+  std::optional<std::chrono::steady_clock::duration> last_scan_time;
+  std::string current_folder;
+  std::uint64_t folders_walked = 0;
+  std::optional<std::size_t> focused;  // index into `results`
+  bool permanent = false;              // the window's own clearing mode, never saved
+  std::optional<std::string> busy;     // "Clearing {} items…" while a clear runs
+  std::optional<Notice> notice;
+
+  // Drives.
+  std::vector<scanner::Drive> drives;
+  std::vector<bool> drive_on;  // one per drive, by position; never saved
+
+  // Filters and the list.
+  std::string query;
+  std::vector<FilterChip> chips;
+  std::optional<std::size_t> editing_chip;
+  bool palette_open = false;
+  std::vector<FilterSuggestion> suggestions;
+  std::optional<std::size_t> highlighted;
+  std::vector<ListRow> rows;  // rebuilt by the drawing every frame
+  gui::FocusHandle focus_handle;
+  gui::ScrollHandle suggestion_scroll;
+  gui::ScrollHandle list_scroll;
+
+  // Settings page and records.
+  bool settings_open = false;
+  bool dark = false;  // written by the drawing every frame
+  autoclean::Settings settings;
+  std::vector<autoclean::Run> history;
+  autoclean::Totals totals;
+  std::optional<std::filesystem::path> home;
+  std::optional<std::vector<scanner::ScanItem>> preview;
+  std::optional<std::string> auto_status;
+  std::optional<bool> auto_task;
+
+  // Jobs and updates.
+  JobQueue messages;
+  UpdateState update;
+  bool update_dismissed = false;
+  bool restart_pending = false;
+
+ private:
+  // Applies one job's message to the view (the tick's second step).
+  void apply(JobMessage message);
+  friend gui::AnyElement render_view(gui::Window& window);
+
+  // The window that owns the view: it outlives every call made on the view.
+  gui::Window* window_ = nullptr;
+  // The theme last given to the prompts and the folder picker.
+  std::optional<bool> dialog_dark_;
+  gui::Timer tick_timer_;
+};
+
+// Runs `step(view, args..., window)` on the view while it lives: the listeners of the drawing hold the
+// view only weakly, and a listener called after the view is gone does nothing.
+template <class F>
+[[nodiscard]] auto update_view(std::weak_ptr<Vornacle> view, F step) {
+  return gui::update_view(std::move(view), std::move(step));
+}
+
+// The render function of the main window: draws its root view, which must be the main view.
+[[nodiscard]] gui::AnyElement render_view(gui::Window& window);
+
+// The two texts of an item's row: for a project item (deps, build, cache) the name of the folder that
+// holds it and its label; for any other item its label and an empty text.
+struct ItemLabels {
+  std::string title;
+  std::string subtitle;
+};
+[[nodiscard]] ItemLabels item_labels(const scanner::ScanItem& item);
+
+// The kept-path test: `path` lies under one of the settings' kept paths.
+[[nodiscard]] bool is_kept(const autoclean::Settings& settings, const std::filesystem::path& path);
+
+// Stable sort of the results by size, largest first.
+void sort_rows_by_size(std::vector<ResultRow>& rows);
+
+}  // namespace vornacle::ui

@@ -1,0 +1,219 @@
+#include "ui/filters/chip.h"
+
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+#include "platform/text.h"
+#include "ui/core/vornacle.h"
+
+namespace vornacle::ui {
+
+namespace {
+
+template <class... F>
+struct Overload : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overload(F...) -> Overload<F...>;
+
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char fold(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `word` (lower-cased) occurs in `part` lower-cased. Plain ASCII, which nearly every label is,
+// is compared in place, so that testing a large list allocates nothing.
+bool contains_folded(std::string_view part, std::string_view word) {
+  if (!is_ascii(part)) return lower_text(part).find(word) != std::string::npos;
+  if (word.size() > part.size()) return false;
+  return std::search(part.begin(), part.end(), word.begin(), word.end(),
+                     [](char a, char b) { return fold(a) == b; }) != part.end();
+}
+
+bool is_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
+         c == 0x3000;
+}
+
+// The words of `text`, split at Unicode white space, empty pieces dropped.
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t at = 0, start = 0;
+  while (at < text.size()) {
+    const std::size_t before = at;
+    const auto c = platform::decode_utf8(text, at);
+    if (c && is_space(*c)) {
+      if (before > start) out.push_back(text.substr(start, before - start));
+      start = at;
+    }
+  }
+  if (text.size() > start) out.push_back(text.substr(start));
+  return out;
+}
+
+std::string size_label(std::uint64_t n) {
+  for (const auto& [bytes, text] : SIZE_PRESETS) {
+    if (n == bytes) return "Over " + std::string(text);
+  }
+  constexpr std::uint64_t GB = 1ull << 30;
+  if (n >= GB && n % GB == 0) return "Over " + std::to_string(n / GB) + " GB";
+  if (n >= GB) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Over %.1f GB", static_cast<double>(n) / static_cast<double>(GB));
+    return text;
+  }
+  return "Over " + std::to_string(std::max<std::uint64_t>(1, n >> 20)) + " MB";
+}
+
+std::string age_label(std::uint64_t n) {
+  if (n == 1) return "Idle over 1 day";
+  for (const auto& [days, text] : AGE_PRESETS) {
+    if (n == days) return "Idle over " + std::string(text);
+  }
+  return "Idle over " + std::to_string(n) + " days";
+}
+
+// The item's search text is "{project} {label} {ecosystem} {kind title}", lower-cased. A word holds no
+// white space, so it occurs in that text exactly when it occurs in one of the four parts: the parts are
+// searched one by one and the joined text is never built.
+bool text_matches(const std::string& text, const scanner::ScanItem& item) {
+  const std::string needle = lower_text(text);
+  const std::vector<std::string_view> pieces = words(needle);
+  if (pieces.empty()) return true;
+  std::string scratch;
+  const std::string_view project = project_label(item, scratch);
+  const std::string_view parts[] = {project, item.label, item.ecosystem, scanner::kind_title(item.kind)};
+  for (const std::string_view word : pieces) {
+    const bool found = std::any_of(std::begin(parts), std::end(parts),
+                                   [word](std::string_view part) { return contains_folded(part, word); });
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string lower_text(std::string_view text) {
+  if (is_ascii(text)) {
+    std::string out(text);
+    for (char& c : out) c = fold(c);
+    return out;
+  }
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+}
+
+std::string_view project_label(const scanner::ScanItem& item, std::string& scratch) {
+  if (scanner::is_shared_kind(item.kind)) return item.label;
+#ifndef _WIN32
+  // The name of the folder that holds the item, read off the path's text when it is plain ASCII.
+  const std::string& text = item.path.native();
+  const std::size_t last = text.rfind('/');
+  if (last != std::string::npos && last > 0 && last + 1 < text.size()) {
+    const std::size_t start = text.rfind('/', last - 1) + 1;  // npos + 1 is 0
+    const std::string_view name = std::string_view(text).substr(start, last - start);
+    if (!name.empty() && is_ascii(name)) return name;
+  }
+#endif
+  scratch = item_labels(item).title;
+  return scratch;
+}
+
+std::string_view FilterChip::kind_name() const {
+  return FILTER_KIND_NAMES[kind()];
+}
+
+bool FilterChip::eq(const FilterChip& other) const {
+  if (kind() != other.kind()) return false;
+  return std::visit(
+      Overload{
+          [&](const Text& a) { return a.text == std::get<Text>(other.value).text; },
+          [&](const Section& a) { return a.group == std::get<Section>(other.value).group; },
+          [&](const Language& a) { return a.ecosystem == std::get<Language>(other.value).ecosystem; },
+          [&](const Type& a) { return a.kind == std::get<Type>(other.value).kind; },
+          [&](const LastUsed& a) { return a.days == std::get<LastUsed>(other.value).days; },
+          [&](const Size& a) { return a.bytes == std::get<Size>(other.value).bytes; },
+          [&](const Drive& a) { return platform::same_path(a.mount, std::get<Drive>(other.value).mount); },
+          [&](const Project& a) { return a.name == std::get<Project>(other.value).name; },
+      },
+      value);
+}
+
+std::string FilterChip::label() const {
+  return std::visit(Overload{
+                        [](const Text& c) { return "\u201c" + c.text + "\u201d"; },
+                        [](const Section& c) { return std::string(list_group_name(c.group)); },
+                        [](const Language& c) { return std::string(c.ecosystem); },
+                        [](const Type& c) { return std::string(scanner::kind_title(c.kind)); },
+                        [](const LastUsed& c) { return age_label(c.days); },
+                        [](const Size& c) { return size_label(c.bytes); },
+                        [](const Drive& c) { return platform::path_text(c.mount); },
+                        [](const Project& c) { return c.name; },
+                    },
+                    value);
+}
+
+bool FilterChip::matches(const scanner::ScanItem& item) const {
+  return std::visit(Overload{
+                        [&](const Text& c) { return text_matches(c.text, item); },
+                        [&](const Section& c) { return list_group_of(item) == c.group; },
+                        [&](const Language& c) { return item.ecosystem == c.ecosystem; },
+                        [&](const Type& c) { return item.kind == c.kind; },
+                        [&](const LastUsed& c) { return item.idle_days && *item.idle_days >= c.days; },
+                        [&](const Size& c) { return item.bytes >= c.bytes; },
+                        [&](const Drive& c) { return platform::is_under(item.path, c.mount); },
+                        [&](const Project& c) {
+                          std::string scratch;
+                          return !scanner::is_shared_kind(item.kind) &&
+                                 project_label(item, scratch) == c.name;
+                        },
+                    },
+                    value);
+}
+
+bool FilterChip::label_lacks_prefix(std::string_view typed, const FilterChip& chip) {
+  if (std::holds_alternative<LastUsed>(chip.value) || std::holds_alternative<Size>(chip.value)) return false;
+  return !lower_text(chip.label()).starts_with(typed);
+}
+
+bool passes_chips(const std::vector<FilterChip>& chips, const scanner::ScanItem& item) {
+  for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind) {
+    bool any = false;
+    bool passed = false;
+    for (const FilterChip& chip : chips) {
+      if (chip.kind() != kind) continue;
+      any = true;
+      const bool ok = chip.matches(item);
+      if (kind == 0) {
+        if (!ok) return false;
+        passed = true;
+      } else if (ok) {
+        passed = true;
+        break;
+      }
+    }
+    if (any && !passed) return false;
+  }
+  return true;
+}
+
+MatchCount count_matches(const std::vector<FilterChip>& chips, const std::vector<ResultRow>& results,
+                         const FilterChip& extra) {
+  std::vector<FilterChip> working = chips;
+  working.push_back(extra.clone());
+  MatchCount out;
+  for (const ResultRow& row : results) {
+    if (!passes_chips(working, row.item)) continue;
+    ++out.count;
+    out.bytes += row.item.bytes;
+  }
+  return out;
+}
+
+}  // namespace vornacle::ui

@@ -1,0 +1,208 @@
+#include "ui/filters/header.h"
+
+#include <string>
+#include <utility>
+
+#include "scanner/format.h"
+#include "ui/core/handlers.h"
+#include "ui/window/blocks.h"
+#include "ui/window/glyphs.h"
+#include "ui/window/list_model.h"
+#include "ui/window/texts.h"
+
+namespace vornacle::ui {
+
+using gui::div;
+using gui::HoverStyle;
+using gui::px;
+using gui::rem;
+
+namespace {
+
+// The brand and the actions have the same width, so the search box sits in the middle of the window.
+constexpr float SIDE_WIDTH = 190;
+
+gui::AnyElement caret(float height, const Palette& p) {
+  return div().w(px(1.5f)).h(px(height)).flex_shrink_0().margin_left(px(1)).bg(p.text);
+}
+
+gui::AnyElement text_area(const Vornacle& view, const Palette& p) {
+  if (view.editing_chip)
+    return div().text_size(15).text_colour(p.muted).flex_shrink_0().child("Search\u2026");
+  if (!view.query.empty() || !view.chips.empty()) {
+    return div()
+        .flex_row()
+        .items_center()
+        .flex_shrink_0()
+        .text_size(15)
+        .child(view.query.empty() ? gui::AnyElement() : gui::AnyElement(view.query))
+        .child(caret(18, p));
+  }
+  return div()
+      .flex_row()
+      .items_center()
+      .min_w(px(0))
+      .child(caret(18, p))
+      .child(div().margin_left(px(6)).min_w(px(0)).truncate().text_size(15).text_colour(p.muted).child(
+          "Search or filter by language, project, age, size"));
+}
+
+std::string status_text(const Vornacle& view) {
+  if (view.scanning) return "Scanning \u00b7 " + format_count(view.folders_walked) + " folders";
+  if (view.results.empty()) return {};
+  std::uint64_t count = 0;
+  std::uint64_t bytes = 0;
+  for (const ListRow& row : view.rows) {
+    const auto* item = row.item();
+    if (item == nullptr || item->index >= view.results.size()) continue;
+    ++count;
+    bytes += view.results[item->index].item.bytes;
+  }
+  return std::to_string(count) + " \u00b7 " + format_size(bytes);
+}
+
+gui::AnyElement end_control(Vornacle& view, const Palette& p) {
+  if (view.palette_open) return key_cap("Esc", p);
+  if (!view.chips.empty()) {
+    return text_button("clear-filters", "Clear", p)
+        .text_size(12.5f)
+        .text_colour(p.muted)
+        .on_click(update_view(view.weak(), &on_clear_filters));
+  }
+  return key_cap(std::string("Ctrl") + " F", p);
+}
+
+gui::AnyElement search_box(Vornacle& view, const Palette& p) {
+  auto box = div()
+                 .id("search")
+                 .flex_1()
+                 .min_w(px(0))
+                 .max_w(px(760))
+                 .h(px(46))
+                 .padding_left(rem(1))
+                 .padding_right(rem(0.75))
+                 .flex_row()
+                 .items_center()
+                 .gap(rem(0.5))
+                 .overflow_hidden()
+                 .rounded(12)
+                 .border(1)
+                 .border_colour(view.palette_open ? p.subtext : p.border_strong)
+                 .bg(p.panel)
+                 .shadow(raised_shadow(p))
+                 .cursor_text()
+                 .on_click(update_view(view.weak(), &on_search))
+                 .child(div().margin_right(rem(0.25)).flex_shrink_0().child(search_glyph(p.muted, 17)));
+  for (std::size_t i = 0; i < view.chips.size(); ++i) box.child(render_chip(view.chips[i], i, view, p));
+  return box.child(text_area(view, p))
+      .child(div().flex_1())
+      .child(div().flex_shrink_0().text_size(12.5f).text_colour(p.muted).child(status_text(view)))
+      .child(end_control(view, p));
+}
+
+gui::AnyElement actions(Vornacle& view, const Palette& p) {
+  auto link = div()
+                  .id("settings-link")
+                  .flex_shrink_0()
+                  .text_size(13.5f)
+                  .cursor_pointer()
+                  .hover([&p](HoverStyle s) { return s.text_colour(p.text); })
+                  .on_click(update_view(view.weak(), &on_settings_link))
+                  .child("Settings");
+  if (view.settings_open) {
+    link.text_colour(p.text).underline();
+  } else {
+    link.text_colour(p.subtext);
+  }
+  auto group = div()
+                   .w(px(SIDE_WIDTH))
+                   .flex_shrink_0()
+                   .flex_row()
+                   .justify_end()
+                   .items_center()
+                   .gap(rem(1))
+                   .child(std::move(link));
+  if (view.scanning) {
+    return group.child(button("stop", "Stop", false, true, p).on_click(update_view(view.weak(), &on_stop)));
+  }
+  const bool enabled = !view.busy;
+  auto scan = button("scan", "Scan", true, enabled, p);
+  if (enabled) scan.on_click(update_view(view.weak(), &on_scan));
+  return group.child(std::move(scan));
+}
+
+}  // namespace
+
+gui::AnyElement render_chip(const FilterChip& chip, std::size_t index, Vornacle& view, const Palette& p) {
+  const bool editing = view.editing_chip == index;
+  gui::AnyElement value;
+  if (editing && !view.query.empty()) {
+    value = div()
+                .flex_row()
+                .items_center()
+                .text_size(13.5f)
+                .font_weight(500)
+                .child(view.query)
+                .child(caret(16, p));
+  } else {
+    auto label = div().text_size(13.5f).font_weight(500).padding_x(px(1)).rounded(3).child(chip.label());
+    if (editing) label.bg(p.subtext.alpha(0.35f));
+    value = std::move(label);
+  }
+  return div()
+      .id("chip", index)
+      .flex_shrink_0()
+      .h(px(32))
+      .padding_left(px(9))
+      .padding_right(px(4))
+      .flex_row()
+      .items_center()
+      .gap(px(6))
+      .rounded(7)
+      .bg(p.highlight)
+      .border(1)
+      .border_colour(editing ? p.subtext : p.highlight)
+      .cursor_pointer()
+      .hover([&p](HoverStyle s) { return s.border_colour(p.border_strong); })
+      .on_click(update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e,
+                                                 gui::Window& w) { on_chip(v, index, e, w); }))
+      .child(std::move(value))
+      .child(div().text_size(11.5f).text_colour(p.muted).child(std::string(chip.kind_name())))
+      .child(div()
+                 .id("chip-x", index)
+                 .w(px(20))
+                 .h(px(20))
+                 .flex_row()
+                 .items_center()
+                 .justify_center()
+                 .rounded(5)
+                 .cursor_pointer()
+                 .text_colour(p.muted)
+                 .hover([&p](HoverStyle s) { return s.bg(p.hover).text_colour(p.text); })
+                 .on_click(update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e,
+                                                            gui::Window& w) { on_chip_x(v, index, e, w); }))
+                 .child("\u00d7"));
+}
+
+gui::AnyElement render_header(Vornacle& view, const Palette& p) {
+  return div()
+      .id("header")
+      .h(px(72))
+      .flex_shrink_0()
+      .flex_row()
+      .items_center()
+      .padding_x(rem(1.5))
+      .gap(rem(1.5))
+      .child(div()
+                 .w(px(SIDE_WIDTH))
+                 .flex_shrink_0()
+                 .flex_row()
+                 .items_center()
+                 .gap(rem(0.5))
+                 .child(gui::img(logo_image()).w(px(22)).h(px(22)).flex_shrink_0())
+                 .child(heading("Vornacle", 21, p)))
+      .child(div().flex_1().min_w(px(0)).flex_row().justify_center().child(search_box(view, p)))
+      .child(actions(view, p));
+}
+
+}  // namespace vornacle::ui

@@ -1,0 +1,283 @@
+#include "ui/filters/suggestions.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/text.h"
+#include "ui/core/sort.h"
+#include "ui/core/vornacle.h"
+#include "ui/window/list_model.h"
+
+namespace vornacle::ui {
+
+namespace {
+
+constexpr std::size_t TEXT_KIND = 0;
+constexpr std::size_t LAST_USED_KIND = 4;
+constexpr std::size_t SIZE_KIND = 5;
+
+// `value` as a count, the fraction dropped; the largest count for anything above it.
+std::uint64_t saturate(double value) {
+  constexpr double limit = 18446744073709551616.0;  // 2^64
+  if (!(value < limit)) return std::numeric_limits<std::uint64_t>::max();
+  return value <= 0 ? 0 : static_cast<std::uint64_t>(value);
+}
+
+FilterChip days_chip(double days) {
+  return {FilterChip::LastUsed{std::max<std::uint64_t>(1, saturate(std::round(days)))}};
+}
+
+FilterChip bytes_chip(double bytes) {
+  return {FilterChip::Size{saturate(std::floor(bytes))}};
+}
+
+std::string_view trim(std::string_view text) {
+  return platform::trim_white_space(text);
+}
+
+void add(MatchCount& total, const scanner::ScanItem& item) {
+  ++total.count;
+  total.bytes += item.bytes;
+}
+
+MatchCount sum(MatchCount a, MatchCount b) {
+  return {a.count + b.count, a.bytes + b.bytes};
+}
+
+// Counts, for one build, how many results each candidate would leave. The result is exactly what
+// ui::count_matches gives for the other chips and the candidate, worked out for all candidates in a
+// few passes: each result is tested once against the other chips, kind by kind, and the results are
+// tallied by group, kind, ecosystem and project, so that a list of thousands of projects costs one
+// pass over the results instead of one per project.
+class Counter {
+ public:
+  Counter(const std::vector<FilterChip>& others, const std::vector<ResultRow>& results) : results_(results) {
+    for (const FilterChip& chip : others) present_[chip.kind()] = true;
+    failed_.resize(results.size());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      const scanner::ScanItem& item = results[i].item;
+      std::uint8_t failed = 0;
+      for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind) {
+        if (!present_[kind]) continue;
+        bool passed = kind == TEXT_KIND;
+        for (const FilterChip& chip : others) {
+          if (chip.kind() != kind) continue;
+          const bool ok = chip.matches(item);
+          if (kind == TEXT_KIND && !ok) passed = false;
+          if (kind != TEXT_KIND && ok) {
+            passed = true;
+            break;
+          }
+        }
+        if (!passed) failed |= static_cast<std::uint8_t>(1u << kind);
+      }
+      failed_[i] = failed;
+      tally(item, failed);
+    }
+  }
+
+  [[nodiscard]] MatchCount count(const FilterChip& candidate) const {
+    const std::size_t kind = candidate.kind();
+    if (const auto* c = std::get_if<FilterChip::Section>(&candidate.value))
+      return sum(always_[kind], sections_[static_cast<std::size_t>(c->group)]);
+    if (const auto* c = std::get_if<FilterChip::Type>(&candidate.value))
+      return sum(always_[kind], types_[static_cast<std::size_t>(c->kind)]);
+    if (const auto* c = std::get_if<FilterChip::Language>(&candidate.value)) {
+      const auto it = languages_.find(c->ecosystem);
+      return sum(always_[kind], it == languages_.end() ? MatchCount{} : it->second);
+    }
+    if (const auto* c = std::get_if<FilterChip::Project>(&candidate.value)) {
+      const auto it = projects_.find(c->name);
+      return sum(always_[kind], it == projects_.end() ? MatchCount{} : it->second);
+    }
+    MatchCount out;
+    const auto bit = static_cast<std::uint8_t>(1u << kind);
+    for (std::size_t i = 0; i < results_.size(); ++i) {
+      const std::uint8_t failed = failed_[i];
+      if ((failed & ~bit) != 0) continue;
+      const scanner::ScanItem& item = results_[i].item;
+      const bool own = kind != TEXT_KIND && present_[kind] && (failed & bit) == 0;
+      if (kind == TEXT_KIND && (failed & bit) != 0) continue;
+      if (own || candidate.matches(item)) add(out, item);
+    }
+    return out;
+  }
+
+  // The distinct ecosystems and project labels among all results, in no order.
+  [[nodiscard]] std::vector<std::string_view> ecosystems() const { return keys(languages_); }
+  [[nodiscard]] std::vector<std::string_view> projects() const { return keys(projects_); }
+
+ private:
+  using Tally = std::unordered_map<std::string_view, MatchCount>;
+
+  static std::vector<std::string_view> keys(const Tally& tally) {
+    std::vector<std::string_view> out;
+    out.reserve(tally.size());
+    for (const auto& [key, count] : tally) out.push_back(key);
+    return out;
+  }
+
+  // Files the item under the value each keyed kind would test: a result that the other chips of that
+  // kind let through counts for every candidate of the kind ("always"), any other only for the
+  // candidate of its own value; results that another kind rejects count for none.
+  void tally(const scanner::ScanItem& item, std::uint8_t failed) {
+    const auto file = [&](std::size_t kind, MatchCount& keyed) {
+      const auto bit = static_cast<std::uint8_t>(1u << kind);
+      if ((failed & ~bit) != 0) return;
+      if (present_[kind] && (failed & bit) == 0) {
+        add(always_[kind], item);
+      } else {
+        add(keyed, item);
+      }
+    };
+    file(1, sections_[static_cast<std::size_t>(list_group_of(item))]);
+    file(3, types_[static_cast<std::size_t>(item.kind)]);
+    file(2, languages_[item.ecosystem]);
+    if (scanner::is_shared_kind(item.kind)) return;
+    std::string scratch;
+    std::string_view name = project_label(item, scratch);
+    if (name.data() == scratch.data()) name = names_.emplace_back(std::move(scratch));
+    file(7, projects_[name]);
+  }
+
+  const std::vector<ResultRow>& results_;
+  std::array<bool, FILTER_KIND_COUNT> present_{};
+  std::vector<std::uint8_t> failed_;  // bit k: the other chips of kind k reject the result
+  std::array<MatchCount, FILTER_KIND_COUNT> always_{};
+  std::array<MatchCount, LIST_GROUPS.size()> sections_{};
+  std::array<MatchCount, scanner::ITEM_KIND_TITLES.size()> types_{};
+  Tally languages_;
+  Tally projects_;
+  std::deque<std::string> names_;  // project labels that are not read off a path in place
+};
+
+}  // namespace
+
+std::string normalise_query(std::string_view typed) {
+  return lower_text(trim(typed));
+}
+
+std::vector<FilterChip> parse_quantity(std::string_view query, std::optional<std::size_t> edited_kind) {
+  const std::string lowered = normalise_query(query);
+  std::string_view text = lowered;
+  while (!text.empty() && (text.front() == '=' || text.front() == '>')) text.remove_prefix(1);
+  while (text.starts_with("over")) text.remove_prefix(4);
+  text = trim(text);
+  std::size_t digits = 0;
+  while (digits < text.size() && ((text[digits] >= '0' && text[digits] <= '9') || text[digits] == '.'))
+    ++digits;
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + digits, value, std::chars_format::fixed);
+  if (error == std::errc::result_out_of_range && end == text.data() + digits) {
+    // A number beyond a double still counts: a huge one saturates below, a tiny one is just above 0.
+    const std::string_view whole = text.substr(0, std::min(digits, text.find('.')));
+    value = whole.find_first_not_of('0') != std::string_view::npos ? HUGE_VAL
+                                                                   : std::numeric_limits<double>::min();
+  } else if (digits == 0 || error != std::errc() || end != text.data() + digits) {
+    return {};
+  }
+  if (!(value > 0)) return {};
+  const std::string_view unit = trim(text.substr(digits));
+  const auto is = [unit](std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), unit) != names.end();
+  };
+  constexpr double MB = 1 << 20;
+  constexpr double GB = 1 << 30;
+  constexpr double TB = GB * 1024;
+  if (unit.empty()) {
+    if (edited_kind == LAST_USED_KIND) return {days_chip(value)};
+    if (edited_kind == SIZE_KIND) return {bytes_chip(value * MB)};
+    return {days_chip(value), bytes_chip(value * MB)};
+  }
+  if (is({"d", "day", "days"})) return {days_chip(value)};
+  if (is({"w", "wk", "week", "weeks"})) return {days_chip(value * 7)};
+  if (is({"mo", "mon", "month", "months"})) return {days_chip(value * 30)};
+  if (is({"y", "yr", "year", "years"})) return {days_chip(value * 365)};
+  if (is({"m", "mb", "mib"})) return {bytes_chip(value * MB)};
+  if (is({"g", "gb", "gib"})) return {bytes_chip(value * GB)};
+  if (is({"t", "tb"})) return {bytes_chip(value * TB)};
+  return {};
+}
+
+void build_suggestions(Vornacle& view) {
+  const std::string query = normalise_query(view.query);
+  const bool editing = view.editing_chip && *view.editing_chip < view.chips.size();
+  const FilterChip* edited = editing ? &view.chips[*view.editing_chip] : nullptr;
+  std::vector<FilterChip> others;
+  others.reserve(view.chips.size());
+  for (std::size_t i = 0; i < view.chips.size(); ++i) {
+    if (!editing || i != *view.editing_chip) others.push_back(view.chips[i].clone());
+  }
+  const Counter counter(others, view.results);
+
+  // The candidates in their fixed order; the first `parsed` were read from the typed text.
+  std::vector<FilterChip> candidates =
+      parse_quantity(query, edited ? std::optional<std::size_t>(edited->kind()) : std::nullopt);
+  const std::size_t parsed = candidates.size();
+  for (const ListGroup group : LIST_GROUPS) candidates.push_back({FilterChip::Section{group}});
+  std::vector<std::string_view> ecosystems = counter.ecosystems();
+  sort_strs(ecosystems);
+  for (const std::string_view ecosystem : ecosystems) candidates.push_back({FilterChip::Language{ecosystem}});
+  for (std::size_t k = 0; k < scanner::ITEM_KIND_TITLES.size(); ++k)
+    candidates.push_back({FilterChip::Type{static_cast<scanner::ItemKind>(k)}});
+  for (const auto& [days, text] : AGE_PRESETS) candidates.push_back({FilterChip::LastUsed{days}});
+  for (const auto& [bytes, text] : SIZE_PRESETS) candidates.push_back({FilterChip::Size{bytes}});
+  for (const scanner::Drive& drive : view.drives) candidates.push_back({FilterChip::Drive{drive.mount}});
+  std::vector<std::string_view> projects = counter.projects();
+  std::vector<std::string> names(projects.begin(), projects.end());
+  sort_strings(names);
+  for (std::string& name : names) candidates.push_back({FilterChip::Project{std::move(name)}});
+
+  std::vector<FilterSuggestion> list;
+  const auto equals = [](const FilterChip& chip) {
+    return [&chip](const FilterChip& c) { return c.eq(chip); };
+  };
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    FilterChip& candidate = candidates[k];
+    if (edited && candidate.kind() != edited->kind()) continue;
+    if (std::any_of(others.begin(), others.end(), equals(candidate))) continue;
+    // Ecosystems and projects are distinct already; the quantities read from the text may repeat a
+    // preset, and two drives may share a mount.
+    const bool keyed = std::holds_alternative<FilterChip::Language>(candidate.value) ||
+                       std::holds_alternative<FilterChip::Project>(candidate.value);
+    if (!keyed && std::any_of(list.begin(), list.end(),
+                              [&](const FilterSuggestion& s) { return s.chip.eq(candidate); }))
+      continue;
+    if (k >= parsed && !query.empty() && lower_text(candidate.label()).find(query) == std::string::npos &&
+        !lower_text(candidate.kind_name()).starts_with(query))
+      continue;
+    const MatchCount counts = counter.count(candidate);
+    if (k >= parsed && counts.count == 0) continue;
+    list.push_back({std::move(candidate), counts.count, counts.bytes});
+  }
+
+  if (!query.empty()) {
+    if (list.size() >= 2) sort_suggestions(list, query);
+    if (!edited || edited->kind() == TEXT_KIND) {
+      FilterChip text{FilterChip::Text{std::string(trim(view.query))}};
+      const MatchCount counts = counter.count(text);
+      list.insert(list.begin(), {std::move(text), counts.count, counts.bytes});
+    }
+  } else if (edited) {
+    std::erase_if(list, [edited](const FilterSuggestion& s) { return s.chip.eq(*edited); });
+    const MatchCount counts = counter.count(*edited);
+    list.insert(list.begin(), {edited->clone(), counts.count, counts.bytes});
+  }
+
+  view.suggestions = std::move(list);
+  if (view.highlighted && !view.suggestions.empty()) {
+    view.highlighted = std::min(*view.highlighted, view.suggestions.size() - 1);
+  } else {
+    view.highlighted.reset();
+  }
+}
+
+}  // namespace vornacle::ui

@@ -1,0 +1,65 @@
+// Writes every screen of the main window, and the sheet of its building blocks, as PNG files, light and dark,
+// at 1200 x 800: <screen>-light.png and <screen>-dark.png, into the folder given (the current folder by
+// default). With --2x it also writes each light screen at twice the pixel density (<screen>-light@2x.png).
+//
+//   vornacle_ui_gallery [--2x] [folder]
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gui/text.h"
+#include "ui/gallery/filter_screens.h"
+#include "ui/gallery/screens.h"
+#include "ui/gallery/settings_screens.h"
+
+int main(int argc, char** argv) {
+  using namespace vornacle;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  QApplication app(argc, argv);
+  if (const std::string failed = gui::load_embedded_fonts(); !failed.empty()) {
+    std::fprintf(stderr, "could not load bundled fonts: %s\n", failed.c_str());
+  }
+  bool twice = false;
+  QString folder = QStringLiteral(".");
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--2x") == 0) {
+      twice = true;
+    } else {
+      folder = QString::fromLocal8Bit(argv[i]);
+    }
+  }
+  QDir().mkpath(folder);
+  const ui::gallery::Fixture fixture;
+  int failures = 0;
+  auto write = [&](std::string_view name, bool dark, float scale) {
+    const std::string file =
+        std::string(name) + (dark ? "-dark" : "-light") + (scale > 1 ? "@2x" : "") + ".png";
+    const QString path = QDir(folder).filePath(QString::fromStdString(file));
+    const QImage image = name == "blocks" ? ui::gallery::render_blocks(dark, scale)
+                         : ui::gallery::is_settings_screen(name)
+                             ? ui::gallery::render_settings_screen(name, dark, fixture, scale)
+                             : ui::gallery::render_screen(name, dark, fixture, scale);
+    if (!image.save(path, "PNG")) {
+      std::fprintf(stderr, "couldn't write %s\n", path.toLocal8Bit().constData());
+      ++failures;
+    } else {
+      std::printf("%s\n", path.toLocal8Bit().constData());
+    }
+  };
+  std::vector<std::string_view> names = ui::gallery::screen_names();
+  for (const std::string_view name : ui::gallery::filter_screen_names()) names.push_back(name);
+  names.push_back("blocks");  // the building blocks on one sheet
+  for (const std::string_view name : ui::gallery::settings_screen_names()) names.push_back(name);
+  for (const std::string_view name : names) {
+    write(name, false, 1);
+    write(name, true, 1);
+    if (twice) write(name, false, 2);
+  }
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,186 @@
+#pragma once
+// A fixture that opens the real main window on Qt's offscreen platform in a temporary home, and
+// drives it as a user would: through the element ids of the last frame, the folder picker (a
+// stand-in that answers with the folders given) and the real confirmation prompt.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gui/app.h"
+#include "gui/event_loop.h"
+#include "support/temp_tree.h"
+#include "ui/core/app.h"
+#include "ui/core/dialogs.h"
+#include "ui/core/vornacle.h"
+#include "ui/window/list_model.h"
+
+namespace vornacle::ui::test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class MainView : public ::testing::Test {
+ protected:
+  MainView()
+      : home_("HOME", made("home")),
+        config_("XDG_CONFIG_HOME", made("config")),
+        tmp_("TMPDIR", made("tmp")),
+        // No crontab and no git but the system's: the scheduled-task check finds no task.
+        path_("PATH", made("bin") + ":/usr/bin:/bin") {}
+
+  void SetUp() override {
+    gui::App::current()->set_quit_on_last_window_closed(false);
+    // The desktop's Trash keeps the data folder it saw first for the life of the process, so every
+    // test shares the test main's. Each starts with it empty; its folders stay, as the Trash counts on
+    // the folders it made.
+    for (const char* part : {"files", "info"}) {
+      std::error_code ignored;
+      for (const auto& entry : fs::directory_iterator(trash_folder() / part, ignored))
+        fs::remove_all(entry.path());
+    }
+    dialogs().pick_folders = [this](gui::Window*, const std::filesystem::path&, Dialogs::Picked picked) {
+      ++pickers_opened;
+      gui::App::post([folders = next_pick, picked = std::move(picked)] { picked(folders); });
+    };
+    dialogs().reveal_path = [this](const std::filesystem::path& path) { revealed.push_back(path); };
+    dialogs().open_url = [this](const std::string& url) {
+      opened_urls.push_back(url);
+      return true;
+    };
+  }
+
+  void TearDown() override {
+    if (handle) (void)handle->close();
+    view.reset();
+    window = nullptr;
+    // Let the closed window and any late job message go by before the next test.
+    (void)gui::test_support::spin_until([] { return false; }, 50ms);
+    dialogs() = Dialogs{};
+  }
+
+  // Opens the main window as the program does.
+  void open(std::vector<std::filesystem::path> folders = {}) {
+    gui::App& app = *gui::App::current();
+    open_main_window(app, std::move(folders), false);
+    const MainWindow* stored = app.global<MainWindow>();
+    ASSERT_NE(stored, nullptr);
+    ASSERT_TRUE(stored->handle);
+    handle = stored->handle;
+    ASSERT_FALSE(handle->update([this](gui::Window& w) { window = &w; }));
+    view = window->root_view<Vornacle>();
+    ASSERT_NE(view, nullptr);
+    frame();
+  }
+
+  // Builds and lays out a frame, as the window does before it paints.
+  void frame() const { window->layout_frame(); }
+
+  // Clicks the element in the current frame; false when it is not drawn.
+  bool click(const gui::ElementId& id, int count = 1) const {
+    frame();
+    const bool clicked = window->simulate_click(id, count);
+    frame();
+    return clicked;
+  }
+  [[nodiscard]] bool shown(const gui::ElementId& id) const {
+    frame();
+    return window->find(id) != nullptr;
+  }
+
+  // Picks `folders` with the stand-in picker behind "w-folder" and waits for the scan to end.
+  void scan_folders(std::vector<std::filesystem::path> folders) {
+    next_pick = std::move(folders);
+    const auto before = view->scan ? view->scan->state : nullptr;
+    ASSERT_TRUE(click("w-folder"));
+    ASSERT_TRUE(gui::test_support::spin_until([&] { return view->scan && view->scan->state != before; }));
+    ASSERT_TRUE(wait_for_scan());
+  }
+  [[nodiscard]] bool wait_for_scan() const {
+    return gui::test_support::spin_until([this] { return !view->scanning; }, 30s);
+  }
+  [[nodiscard]] bool wait_for_clear() const {
+    return gui::test_support::spin_until([this] { return !view->busy.has_value(); }, 30s);
+  }
+
+  // The confirmation prompt that is open now (waits for it a little).
+  [[nodiscard]] static QMessageBox* prompt(std::chrono::milliseconds wait = 2s) {
+    QMessageBox* box = nullptr;
+    (void)gui::test_support::spin_until(
+        [&] { return (box = gui::test_support::find_top_level<QMessageBox>()) != nullptr; }, wait);
+    return box;
+  }
+  [[nodiscard]] static std::vector<std::string> buttons_of(QMessageBox* box) {
+    std::vector<std::string> labels;
+    for (QAbstractButton* b : box->buttons()) labels.push_back(b->text().toStdString());
+    return labels;
+  }
+  static void press(QMessageBox* box, const std::string& label) {
+    for (QAbstractButton* b : box->buttons()) {
+      if (b->text().toStdString() == label) {
+        b->click();
+        return;
+      }
+    }
+    ADD_FAILURE() << "no button " << label;
+  }
+
+  // The results index of the item at `path`.
+  [[nodiscard]] std::optional<std::size_t> index_of(const std::filesystem::path& path) const {
+    for (std::size_t i = 0; i < view->results.size(); ++i) {
+      if (view->results[i].item.path == path) return i;
+    }
+    return std::nullopt;
+  }
+  [[nodiscard]] std::size_t selected_count() const {
+    std::size_t n = 0;
+    for (const ResultRow& row : view->results) n += row.selected ? 1 : 0;
+    return n;
+  }
+  // The group headers of the visible rows: (group, count, bytes).
+  [[nodiscard]] std::vector<ListRow::Header> headers() const {
+    frame();
+    std::vector<ListRow::Header> found;
+    for (const ListRow& row : view->rows) {
+      if (const auto* h = row.header()) found.push_back(*h);
+    }
+    return found;
+  }
+
+  [[nodiscard]] std::filesystem::path path(std::string_view relative) const { return tree.path(relative); }
+  [[nodiscard]] static std::filesystem::path trash_folder() {
+    return std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Trash";
+  }
+  [[nodiscard]] static std::filesystem::path trash(std::string_view name) {
+    return trash_folder() / "files" / name;
+  }
+  [[nodiscard]] std::filesystem::path data_file(std::string_view name) const {
+    return tree.path("config/Vornacle") / name;
+  }
+
+  vornacle::test::TempTree tree;
+  std::optional<gui::WindowHandle> handle;
+  gui::Window* window = nullptr;
+  std::shared_ptr<Vornacle> view;
+  std::vector<std::filesystem::path> next_pick;
+  int pickers_opened = 0;
+  std::vector<std::filesystem::path> revealed;
+  std::vector<std::string> opened_urls;
+
+ private:
+  std::string made(std::string_view relative) { return tree.folder(relative).string(); }
+
+  vornacle::test::ScopedEnv home_;
+  vornacle::test::ScopedEnv config_;
+  vornacle::test::ScopedEnv tmp_;
+  vornacle::test::ScopedEnv path_;
+};
+
+}  // namespace vornacle::ui::test

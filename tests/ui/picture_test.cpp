@@ -1,0 +1,68 @@
+// Pictures of the main window's screens, drawn through the real render of the main view and compared
+// with the committed images. After an intended change of the drawing, remake them with
+// `vornacle_ui_gallery tests/ui/data` and look at every one.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+
+#include "support/picture_diff.h"
+#include "ui/gallery/screens.h"
+
+namespace vornacle::ui {
+namespace {
+
+using test::differing_share;
+
+TEST(Picture, EveryScreenMatchesItsCommittedImage) {
+  const gallery::Fixture fixture;
+  for (const std::string_view screen : gallery::screen_names()) {
+    for (const bool dark : {false, true}) {
+      const std::string name = std::string(screen) + (dark ? "-dark.png" : "-light.png");
+      const QString path = QString::fromUtf8(VORNACLE_UI_TEST_DATA) + "/" + QString::fromStdString(name);
+      const QImage got = gallery::render_screen(screen, dark, fixture);
+      ASSERT_EQ(got.width(), 1200);
+      ASSERT_EQ(got.height(), 800);
+      const QImage expected(path);
+      const double share = expected.isNull() ? 1.0 : differing_share(got, expected);
+      if (share > 0.002) got.save(path + ".actual.png");
+      EXPECT_LE(share, 0.002) << name
+                              << ": the drawing changed; the new picture is saved beside it as .actual.png";
+    }
+  }
+}
+
+TEST(Picture, TheBuildingBlocksMatchTheirCommittedImage) {
+  for (const bool dark : {false, true}) {
+    const QString path =
+        QString::fromUtf8(VORNACLE_UI_TEST_DATA) + (dark ? "/blocks-dark.png" : "/blocks-light.png");
+    const QImage got = gallery::render_blocks(dark);
+    const QImage expected(path);
+    const double share = expected.isNull() ? 1.0 : differing_share(got, expected);
+    if (share > 0.002) got.save(path + ".actual.png");
+    EXPECT_LE(share, 0.002) << path.toStdString() << ": the new picture is saved beside it as .actual.png";
+  }
+}
+
+TEST(Picture, TwiceThePixelDensityDrawsTheSameScreen) {
+  const gallery::Fixture fixture;
+  for (const char* screen : {"results", "welcome"}) {
+    const QImage one = gallery::render_screen(screen, false, fixture, 1);
+    const QImage two = gallery::render_screen(screen, false, fixture, 2);
+    ASSERT_EQ(two.width(), 2400);
+    const QImage down = two.scaled(1200, 800, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LE(differing_share(one, down, 64), 0.03) << screen;
+  }
+}
+
+TEST(Picture, ThemeColoursLandWhereTheyShould) {
+  const gallery::Fixture fixture;
+  const QImage light =
+      gallery::render_screen("welcome", false, fixture).convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(light.pixelColor(1190, 790), QColor(0xef, 0xf1, 0xf5));
+  const QImage dark = gallery::render_screen("welcome", true, fixture).convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(dark.pixelColor(1190, 790), QColor(0x1e, 0x1e, 0x2e));
+}
+
+}  // namespace
+}  // namespace vornacle::ui

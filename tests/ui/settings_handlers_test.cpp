@@ -1,0 +1,107 @@
+// The settings page's handlers: each saves the whole record at once and drops the auto-clean preview;
+// the auto-clean jobs run one at a time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "auto/settings.h"
+#include "e2e/home.h"
+#include "support/temp_tree.h"
+#include "ui/core/handlers.h"
+#include "ui/main_view.h"
+
+namespace vornacle::ui::test {
+namespace {
+
+namespace fs = std::filesystem;
+using vornacle::test::make_project;
+
+using SettingsHandlers = MainView;
+
+TEST_F(SettingsHandlers, EachChangeIsSavedAndDropsThePreview) {
+  open();
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::function<bool(const autoclean::Settings&)> holds;
+  };
+  const std::vector<Case> cases = {
+      {"mode", [&] { on_mode(*view, "dark", {}, *window); }, [](const auto& s) { return s.mode == "dark"; }},
+      {"days", [&] { on_days(*view, 90, {}, *window); }, [](const auto& s) { return s.days == 90; }},
+      {"tray", [&] { on_tray(*view, {}, *window); }, [](const auto& s) { return !s.tray; }},
+      {"disk alerts", [&] { on_disk_alerts(*view, {}, *window); },
+       [](const auto& s) { return !s.disk_alerts; }},
+      {"updates", [&] { on_auto_update(*view, {}, *window); },
+       [](const auto& s) { return !s.check_updates; }},
+      {"installers", [&] { on_rule_toggle(*view, toggle_installers, {}, *window); },
+       [](const auto& s) { return s.installers; }},
+      {"deps", [&] { on_rule_toggle(*view, toggle_deps, {}, *window); },
+       [](const auto& s) { return !s.deps; }},
+      {"permanent", [&] { on_a_perm(*view, {}, *window); }, [](const auto& s) { return s.permanent; }},
+      {"trash", [&] { on_a_trash(*view, {}, *window); }, [](const auto& s) { return !s.permanent; }},
+  };
+  for (const Case& c : cases) {
+    view->preview = std::vector<scanner::ScanItem>{};
+    c.act();
+    EXPECT_TRUE(c.holds(view->settings)) << c.what;
+    EXPECT_TRUE(c.holds(autoclean::load_settings())) << c.what << ": saved";
+    EXPECT_FALSE(view->preview) << c.what;
+  }
+}
+
+TEST_F(SettingsHandlers, PickedFoldersAreAddedOnceAndRemovedByPosition) {
+  open();
+  next_pick = {path("home/a"), path("home/a") / "", path("home/b")};
+  on_add_folder(*view, {}, *window);
+  ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->settings.folders.empty(); }));
+  EXPECT_EQ(view->settings.folders, (std::vector<fs::path>{path("home/a"), path("home/b")}));
+  EXPECT_EQ(autoclean::load_settings().folders, view->settings.folders);
+  on_rm_f(*view, 5, {}, *window);  // drawn before the list changed: nothing happens
+  EXPECT_EQ(view->settings.folders.size(), 2u);
+  on_rm_f(*view, 0, {}, *window);
+  EXPECT_EQ(autoclean::load_settings().folders, std::vector<fs::path>{path("home/b")});
+}
+
+TEST_F(SettingsHandlers, TheAutoCleanJobsRunOneAtATime) {
+  make_project(tree, "home/code/app", "package.json", "node_modules", 2u << 20, 60);
+  open();
+  view->settings.folders = {path("home/code")};
+  on_preview(*view, {}, *window);
+  EXPECT_EQ(view->auto_status, std::optional<std::string>("Scanning\u2026"));
+  on_master(*view, {}, *window);  // refused while the preview runs
+  EXPECT_EQ(view->auto_status, std::optional<std::string>("Scanning\u2026"));
+  ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->auto_status; }, 30s));
+  ASSERT_TRUE(view->preview);
+  ASSERT_EQ(view->preview->size(), 1u);
+  EXPECT_EQ(view->preview->front().path, path("home/code/app/node_modules"));
+
+  // No crontab on this path: switching the daily run on fails and says so, and nothing is saved.
+  on_master(*view, {}, *window);
+  EXPECT_EQ(view->auto_status, std::optional<std::string>("Turning on\u2026"));
+  ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->auto_status; }, 30s));
+  ASSERT_TRUE(view->notice);
+  EXPECT_TRUE(view->notice->error);
+  EXPECT_TRUE(view->notice->text.starts_with("Couldn't change the background task: ")) << view->notice->text;
+  EXPECT_FALSE(view->settings.enabled);
+}
+
+TEST_F(SettingsHandlers, RunNowAsksFirst) {
+  open();
+  view->settings.days = 90;
+  on_run_now(*view, {}, *window);
+  QMessageBox* box = prompt();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text().toStdString(), "Run auto-clean now?");
+  EXPECT_EQ(
+      box->informativeText().toStdString(),
+      "Vornacle will scan, then move to the Recycle Bin everything that matches your rules (unused for 90+ "
+      "days).");
+  EXPECT_EQ(buttons_of(box), (std::vector<std::string>{"Run now", "Cancel"}));
+  press(box, "Cancel");
+  (void)gui::test_support::spin_until([] { return false; }, 200ms);
+  EXPECT_FALSE(view->auto_status);
+}
+
+}  // namespace
+}  // namespace vornacle::ui::test
