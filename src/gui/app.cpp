@@ -490,6 +490,9 @@ Timer App::start_timer(std::chrono::milliseconds period, bool repeat, std::funct
   timer->setSingleShot(!repeat);
   Timer handle(timer);
   handle.alive_ = std::make_shared<bool>(true);
+  // The application deletes its timers when it goes; a handle kept past that (by a view that something
+  // else still holds at exit) must not touch the deleted timer.
+  QObject::connect(timer, &QObject::destroyed, [alive = handle.alive_] { *alive = false; });
   QObject::connect(timer, &QTimer::timeout, context_,
                    [tick = std::move(tick), alive = handle.alive_, timer, repeat] {
                      if (!*alive) return;
