@@ -6,6 +6,8 @@
 #
 # Usage: window_xvfb.sh VORNACLE SCREENSHOT_CHECK OUTPUT_FOLDER
 set -euo pipefail
+# shellcheck source=window_support.sh
+source "$(dirname "$0")/window_support.sh"
 vornacle=$1
 check=$2
 out=$3
@@ -47,7 +49,7 @@ env -i HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$sc
   "$vornacle" "$scratch/home/code" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 app_pid=$!
 
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vornacle$' | head -1) || true
+window=$(wait_for_window 30)
 if [ -z "$window" ]; then
   echo "no window appeared"
   cat "$out/stderr.txt"
@@ -55,12 +57,7 @@ if [ -z "$window" ]; then
 fi
 # Give the scan of the folder a moment, then photograph the window.
 sleep 2
-geometry=$(xwininfo -id "$window")
-w=$(awk '/Width:/ {print $2}' <<<"$geometry")
-h=$(awk '/Height:/ {print $2}' <<<"$geometry")
-echo "window $window: $w x $h"
-xwd -id "$window" -silent >"$scratch/shot.xwd"
-python3 "$check" "$scratch/shot.xwd" "$out/window.png" 0 0 "$w" "$h"
+photograph_window "$window" "$check" "$out/window.png"
 
 # "Clear" sits at the right end of the status bar; the confirmation's first button, "Move to
 # Recycle Bin", takes Return.
@@ -89,18 +86,5 @@ grep -q '"bytes": 3000000' "$scratch/config/Vornacle/totals.json" || {
 }
 echo "cleared to the Trash"
 
-xdotool windowfocus --sync "$window" || true
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 200); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-  echo "ctrl-q did not quit the program"
-  exit 1
-fi
-status=0
-wait "$app_pid" || status=$?
+quit_with_ctrl_q "$window" "$app_pid" || exit 1
 app_pid=
-echo "exit code $status"
-[ "$status" -eq 0 ]
