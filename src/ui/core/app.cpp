@@ -5,6 +5,7 @@
 
 #include "gui/text.h"
 #include "platform/terminal.h"
+#include "ui/core/tray.h"
 
 namespace vornacle::ui {
 
@@ -25,9 +26,8 @@ void run(std::vector<std::filesystem::path> start_folders, gui::App& app) {
   (void)app.bind_key("ctrl-q", std::string(QUIT_ACTION));
   app.set_menus({gui::Menu{"Vornacle", {gui::MenuItem{"Quit Vornacle", std::string(QUIT_ACTION)}}}});
   open_main_window(app, std::move(start_folders), false);
-  // The tray icon comes with its own settings; until it is built there is none, so closing the
-  // window ends the program.
-  const bool tray = false;
+  // Without a tray icon (switched off, or no tray on this desktop) closing the window ends the program.
+  const bool tray = build_tray(app, autoclean::load_settings());
   app.set_quit_on_last_window_closed(false);
   app.on_window_closed([tray](gui::App& a) { on_window_closed(tray, a); });
 }

@@ -13,6 +13,7 @@
 #include "gui/text.h"
 #include "ui/gallery/filter_screens.h"
 #include "ui/gallery/screens.h"
+#include "ui/gallery/settings_screens.h"
 
 int main(int argc, char** argv) {
   using namespace vornacle;
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
         std::string(name) + (dark ? "-dark" : "-light") + (scale > 1 ? "@2x" : "") + ".png";
     const QString path = QDir(folder).filePath(QString::fromStdString(file));
     const QImage image = name == "blocks" ? ui::gallery::render_blocks(dark, scale)
-                                          : ui::gallery::render_screen(name, dark, fixture, scale);
+                         : ui::gallery::is_settings_screen(name)
+                             ? ui::gallery::render_settings_screen(name, dark, fixture, scale)
+                             : ui::gallery::render_screen(name, dark, fixture, scale);
     if (!image.save(path, "PNG")) {
       std::fprintf(stderr, "couldn't write %s\n", path.toLocal8Bit().constData());
       ++failures;
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> names = ui::gallery::screen_names();
   for (const std::string_view name : ui::gallery::filter_screen_names()) names.push_back(name);
   names.push_back("blocks");  // the building blocks on one sheet
+  for (const std::string_view name : ui::gallery::settings_screen_names()) names.push_back(name);
   for (const std::string_view name : names) {
     write(name, false, 1);
     write(name, true, 1);

@@ -56,14 +56,27 @@ gui::Stateful text_button(std::string_view name, std::size_t index, const Palett
   return link(div().id(name, index), "Remove", p);
 }
 
-gui::Stateful choice(std::string_view id, std::string label, bool selected, const Palette& p) {
-  auto c = div().id(id).cursor_pointer().child(std::move(label));
+namespace {
+
+gui::Stateful choice_look(gui::Stateful&& c, std::string label, bool selected, const Palette& p) {
+  c.cursor_pointer().child(std::move(label));
   if (selected) {
     c.text_colour(p.text).font_weight(500).underline();
   } else {
     c.text_colour(p.muted);
   }
   return std::move(c.hover([&p](HoverStyle s) { return s.text_colour(p.text); }));
+}
+
+}  // namespace
+
+gui::Stateful choice(std::string_view id, std::string label, bool selected, const Palette& p) {
+  return choice_look(div().id(id), std::move(label), selected, p);
+}
+
+gui::Stateful choice(std::string_view name, std::size_t index, std::string label, bool selected,
+                     const Palette& p) {
+  return choice_look(div().id(name, index), std::move(label), selected, p);
 }
 
 gui::Div key_cap(std::string key, const Palette& p) {

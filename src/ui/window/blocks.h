@@ -29,6 +29,9 @@ namespace vornacle::ui {
 
 // One option of a row of exclusive options.
 [[nodiscard]] gui::Stateful choice(std::string_view id, std::string label, bool selected, const Palette& p);
+// The indexed form, for options that carry a number: (("days", 30), "1 month").
+[[nodiscard]] gui::Stateful choice(std::string_view name, std::size_t index, std::string label, bool selected,
+                                   const Palette& p);
 
 // A keyboard key cap in Geist Mono.
 [[nodiscard]] gui::Div key_cap(std::string key, const Palette& p);

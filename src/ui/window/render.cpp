@@ -4,6 +4,7 @@
 #include "ui/core/handlers.h"
 #include "ui/filters/chip.h"
 #include "ui/filters/header.h"
+#include "ui/settings/settings.h"
 #include "ui/window/draw.h"
 #include "ui/window/list_model.h"
 #include "ui/window/palette.h"
@@ -48,11 +49,12 @@ gui::AnyElement Vornacle::render(gui::Window& window) {
   const Palette p = palette_for(dark);
   rebuild_rows(*this);
 
-  // The settings page and the filter palette overlay are not drawn yet: the main area follows the
-  // results whatever `settings_open` says, and an open palette shows only in the search box's look.
-  const bool results_shown = !results.empty() || scanning;
+  // The filter palette overlay is not drawn yet: an open palette shows only in the search box's look.
+  const bool results_shown = !settings_open && (!results.empty() || scanning);
   gui::AnyElement main;
-  if (results_shown) {
+  if (settings_open) {
+    main = render_settings(*this, p);
+  } else if (results_shown) {
     main = results_layout(*this, p);
   } else if (!last_scan_time) {
     main = render_welcome_page(*this, p);
