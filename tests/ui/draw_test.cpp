@@ -10,6 +10,7 @@
 
 #include "draw_support.h"
 #include "support/temp_tree.h"
+#include "ui/core/handlers.h"
 
 namespace vornacle::ui {
 namespace {
@@ -139,6 +140,26 @@ TEST(Header, StatusTextScanAndStopAndTheEndControl) {
   d.frame();
   EXPECT_FALSE(d.window.find("clear-filters"));
   EXPECT_TRUE(has(texts_of(d.window, "search"), "Esc"));
+}
+
+TEST(KeptPaths, AKeptPathGivenThroughALinkCoversTheItemsFoundInItsTarget) {
+  // The scan finds items by their canonical paths; a kept path may be stored in another form, such as
+  // a link to the project. The rows, the details, the group checkbox and the keep action must all see
+  // it as the tick does when the items arrive.
+  test::TempTree tree;
+  DrawnView d;
+  const auto real = item(tree.folder("code/app/node_modules"), 512, ItemKind::Deps, true);
+  d.view->settings.keep = {tree.link("links/app", tree.path("code/app"))};
+  d.add(real, false);
+  d.frame();
+  EXPECT_EQ(texts_of(d.window, gui::ElementId("row", 0)), "app|node_modules||\u00b7 kept|512 B");
+  EXPECT_EQ(texts_of(d.window, "a-keep"), "Stop keeping this project|Ctrl|K");
+  on_head_cb(*d.view, {0}, GroupCheck::None, gui::ClickEvent{}, d.window);
+  EXPECT_FALSE(d.view->results[0].selected) << "the group checkbox leaves kept items alone";
+  d.view->toggle_keep(0, d.window);
+  EXPECT_TRUE(d.view->settings.keep.empty()) << "stop keeping removes the link's entry";
+  d.frame();
+  EXPECT_EQ(texts_of(d.window, "a-keep"), "Keep this project|Ctrl|K");
 }
 
 TEST(ListRows, HeadersCountTheirVisibleItemsAndItemsShowTheirLabels) {
