@@ -415,6 +415,12 @@ App::App(int& argc, char** argv) {
   state_watch_ = std::make_unique<StateWatch>(*this);
 }
 
+void App::set_name(const std::string& name) {
+  const QString text = QString::fromStdString(name);
+  QCoreApplication::setApplicationName(text);
+  QGuiApplication::setApplicationDisplayName(text);
+}
+
 App::~App() {
   windows_.clear();
   state_watch_.reset();

@@ -121,6 +121,10 @@ class App {
   // The application of this process, or nullptr.
   [[nodiscard]] static App* current();
 
+  // The name the desktop shows for the program: the tray host's item title, notifications' sender,
+  // window groups.
+  void set_name(const std::string& name);
+
   // Runs the event loop until `quit`; returns the exit code. Runs once: after a quit it returns at once.
   int run();
   void quit(int code = 0);

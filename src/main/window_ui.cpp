@@ -38,6 +38,7 @@ int start_window(std::vector<std::filesystem::path> start_folders) {
   static char* arguments[] = {program.data(), nullptr};
   int count = 1;
   gui::App app(count, arguments);
+  app.set_name("Vornacle");
   app.on_reopen([](gui::App& a) { ui::on_reopen(a); });
   ui::run(std::move(start_folders), app);
   return app.run();

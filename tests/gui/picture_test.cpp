@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "gui/gallery/page.h"
 #include "gui/window.h"
@@ -66,12 +67,13 @@ TEST(Picture, GalleryMatchesTheCommittedImages) {
   }
 }
 
-TEST(Picture, PaletteColoursLandWhereTheyShould) {
-  const QImage light = gallery::render_gallery(false).convertToFormat(QImage::Format_ARGB32);
-  // The window background in the light palette, well away from any element.
-  EXPECT_EQ(light.pixelColor(1190, 790), QColor(0xef, 0xf1, 0xf5));
-  const QImage dark = gallery::render_gallery(true).convertToFormat(QImage::Format_ARGB32);
-  EXPECT_EQ(dark.pixelColor(1190, 790), QColor(0x1e, 0x1e, 0x2e));
+TEST(Picture, TheGalleryColoursLandWhereTheyShould) {
+  // The window background of each colour set, well away from any element.
+  for (const auto& [dark, bg] :
+       {std::pair{false, QColor(0xf4, 0xf4, 0xf5)}, std::pair{true, QColor(0x18, 0x18, 0x1b)}}) {
+    const QImage image = gallery::render_gallery(dark).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixelColor(1190, 790), bg) << (dark ? "dark" : "light");
+  }
 }
 
 TEST(Picture, TwiceThePixelDensityDrawsTheSameLayout) {

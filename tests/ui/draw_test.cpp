@@ -6,9 +6,11 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "draw_support.h"
 #include "support/temp_tree.h"
+#include "ui/core/handlers.h"
 
 namespace vornacle::ui {
 namespace {
@@ -21,6 +23,29 @@ using scanner::ItemKind;
 
 bool has(const std::optional<std::string>& haystack, std::string_view needle) {
   return haystack && haystack->find(needle) != std::string::npos;
+}
+
+// Every text run that reads `text` exactly, anywhere under `node`.
+void text_nodes(const gui::Node& node, std::string_view text, std::vector<const gui::Node*>& out) {
+  if (node.kind == gui::NodeKind::Text && node.text == text) out.push_back(&node);
+  for (const auto& c : node.children) text_nodes(*c, text, out);
+}
+
+// Where the value of a detail line sits against its label: beside it on the same line, or on a line of
+// its own under it, starting at the label's left edge. (The list may show the same text elsewhere.)
+enum class Placed { Beside, Under, Elsewhere };
+Placed value_placed(const gui::Node& root, std::string_view label, std::string_view value) {
+  std::vector<const gui::Node*> labels, values;
+  text_nodes(root, label, labels);
+  text_nodes(root, value, values);
+  if (labels.size() != 1) return Placed::Elsewhere;
+  const gui::Rect l = labels.front()->bounds;
+  for (const gui::Node* v : values) {
+    const gui::Rect b = v->bounds;
+    if (b.x > l.right() && b.y < l.bottom() && b.bottom() > l.y) return Placed::Beside;
+    if (b.y >= l.bottom() && b.y < l.bottom() + l.height && b.x == l.x) return Placed::Under;
+  }
+  return Placed::Elsewhere;
 }
 
 bool clickable(const gui::Window& window, const gui::ElementId& id) {
@@ -117,6 +142,26 @@ TEST(Header, StatusTextScanAndStopAndTheEndControl) {
   EXPECT_TRUE(has(texts_of(d.window, "search"), "Esc"));
 }
 
+TEST(KeptPaths, AKeptPathGivenThroughALinkCoversTheItemsFoundInItsTarget) {
+  // The scan finds items by their canonical paths; a kept path may be stored in another form, such as
+  // a link to the project. The rows, the details, the group checkbox and the keep action must all see
+  // it as the tick does when the items arrive.
+  test::TempTree tree;
+  DrawnView d;
+  const auto real = item(tree.folder("code/app/node_modules"), 512, ItemKind::Deps, true);
+  d.view->settings.keep = {tree.link("links/app", tree.path("code/app"))};
+  d.add(real, false);
+  d.frame();
+  EXPECT_EQ(texts_of(d.window, gui::ElementId("row", 0)), "app|node_modules||\u00b7 kept|512 B");
+  EXPECT_EQ(texts_of(d.window, "a-keep"), "Stop keeping this project|Ctrl|K");
+  on_head_cb(*d.view, {0}, GroupCheck::None, gui::ClickEvent{}, d.window);
+  EXPECT_FALSE(d.view->results[0].selected) << "the group checkbox leaves kept items alone";
+  d.view->toggle_keep(0, d.window);
+  EXPECT_TRUE(d.view->settings.keep.empty()) << "stop keeping removes the link's entry";
+  d.frame();
+  EXPECT_EQ(texts_of(d.window, "a-keep"), "Keep this project|Ctrl|K");
+}
+
 TEST(ListRows, HeadersCountTheirVisibleItemsAndItemsShowTheirLabels) {
   test::TempTree tree;
   DrawnView d;
@@ -161,6 +206,9 @@ TEST(DetailsPane, AProjectItemOnDisk) {
   EXPECT_TRUE(has(all, "Last change|used today"));
   EXPECT_TRUE(has(all, "Comes back with|npm install"));
   EXPECT_TRUE(has(all, "Drive|" + tree.root().string() + " Inner")) << "the innermost drive";
+  // Short values keep the label, leader and value on one line.
+  EXPECT_EQ(value_placed(*d.window.root(), "Comes back with", "npm install"), Placed::Beside);
+  EXPECT_EQ(value_placed(*d.window.root(), "Last change", "used today"), Placed::Beside);
   EXPECT_EQ(texts_of(d.window, "a-sel"), "Deselect|Space");
   EXPECT_EQ(texts_of(d.window, "a-keep"), "Keep this project|Ctrl|K");
   EXPECT_EQ(texts_of(d.window, "a-reveal"), "Reveal in Explorer|Ctrl|R");
@@ -184,6 +232,11 @@ TEST(DetailsPane, ADockerItemManagedByTheTool) {
                   "Cleared with|docker image prune --all --force|Runs the tool's own cleanup, so it can't be "
                   "restored from the Recycle Bin."));
   EXPECT_FALSE(has(all, "Drive"));
+  // Values too long to sit beside their label with a readable leader go under it, at full width, whole.
+  EXPECT_EQ(value_placed(*d.window.root(), "Comes back with", "pulled or built again when needed"),
+            Placed::Under);
+  EXPECT_EQ(value_placed(*d.window.root(), "Cleared with", "docker image prune --all --force"),
+            Placed::Under);
   EXPECT_FALSE(d.window.find("a-reveal"));
   EXPECT_EQ(texts_of(d.window, "a-sel"), "Select|Space");
 }

@@ -144,6 +144,13 @@ TEST_F(Tick, JobResultsBecomeNoticesAndStates) {
       JobMessage{JobMessage::AutoCleaned{autoclean::Run{0, false, 3, 3u << 20, 0, std::nullopt}}});
   view->tick(*window);
   EXPECT_EQ(view->notice, (Notice{"Auto-clean cleared 3 items (3.00 MB).", false}));
+  view->messages.post(JobMessage{JobMessage::AutoCleaned{
+      autoclean::Run{0, false, 1, 512, 0, std::string("couldn't scan /mnt/usb: Permission denied")}}});
+  view->tick(*window);
+  EXPECT_EQ(
+      view->notice,
+      (Notice{"Auto-clean cleared 1 items (512 B), but couldn't scan /mnt/usb: Permission denied.", true}))
+      << "what was cleared still shows beside what was missed";
 
   view->messages.post(JobMessage{JobMessage::UpdateChecked{false, update::NoUpdate{}}});
   view->tick(*window);

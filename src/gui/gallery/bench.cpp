@@ -113,7 +113,7 @@ void resize_sweep(int scale) {
       mib(peak), window.paint_cache().entries.size());
 }
 
-// The palette panel's two-layer shadow: blurred (no cache) against taken from the cache.
+// A large panel with a two-layer shadow: blurred (no cache) against taken from the cache.
 void panel_shadow() {
   QImage image = surface({1200, 800}, 1);
   auto panel = div()

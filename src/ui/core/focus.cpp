@@ -37,7 +37,12 @@ void Vornacle::move_focus(std::ptrdiff_t step) {
 void Vornacle::toggle_keep(std::size_t index, gui::Window& window) {
   if (index >= results.size()) return;
   const std::filesystem::path path = results[index].item.path;
-  const auto covers = [&](const std::filesystem::path& kept) { return platform::is_under(path, kept); };
+  // A kept path covers the item as stored or in its canonical form, as everywhere else.
+  const auto covers = [&](const std::filesystem::path& kept) {
+    const std::vector<std::filesystem::path> forms = kept_forms({kept});
+    return std::any_of(forms.begin(), forms.end(),
+                       [&](const std::filesystem::path& form) { return platform::is_under(path, form); });
+  };
   if (std::any_of(settings.keep.begin(), settings.keep.end(), covers)) {
     std::erase_if(settings.keep, covers);
   } else {

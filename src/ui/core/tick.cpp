@@ -158,13 +158,12 @@ void Vornacle::apply(JobMessage message) {
         } else if constexpr (std::is_same_v<M, JobMessage::AutoCleaned>) {
           auto_status.reset();
           preview.reset();
-          if (m.run.note) {
-            notice = Notice{*m.run.note, true};
-          } else {
-            notice = Notice{"Auto-clean cleared " + std::to_string(m.run.items) + " items (" +
-                                format_size(m.run.bytes) + ").",
-                            false};
-          }
+          const std::string cleared = "Auto-clean cleared " + std::to_string(m.run.items) + " items (" +
+                                      format_size(m.run.bytes) + ")";
+          // A run's note says what it could not scan: what was cleared still counts, but the run missed
+          // something, so the line says both and reads as an error.
+          notice = m.run.note ? Notice{cleared + ", but " + *m.run.note + ".", true}
+                              : Notice{cleared + ".", false};
           history = autoclean::load_history();
           totals = autoclean::load_totals();
         } else if constexpr (std::is_same_v<M, JobMessage::UpdateChecked>) {

@@ -8,9 +8,10 @@
 #include "auto/history.h"
 #include "auto/settings.h"
 #include "auto/totals.h"
-#include "platform/known_folders.h"
-#include "platform/text.h"
 #include "gui/services.h"
+#include "platform/known_folders.h"
+#include "platform/path_forms.h"
+#include "platform/text.h"
 #include "scanner/drives.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/jobs.h"
@@ -161,8 +162,27 @@ ItemLabels item_labels(const scanner::ScanItem& item) {
   return {std::move(title), item.label};
 }
 
+std::vector<std::filesystem::path> kept_forms(const std::vector<std::filesystem::path>& keep) {
+  std::vector<std::filesystem::path> forms;
+  for (const std::filesystem::path& kept : keep) {
+    // An empty entry (a damaged settings file) keeps nothing.
+    if (kept.empty()) continue;
+    forms.push_back(kept);
+    if (auto canonical = platform::canonical_path(kept)) forms.push_back(std::move(*canonical));
+  }
+  return forms;
+}
+
 bool is_kept(const autoclean::Settings& settings, const std::filesystem::path& path) {
-  return std::any_of(settings.keep.begin(), settings.keep.end(),
+  // Every drawn row asks, every frame, and a canonical form costs a file-system call: the forms are
+  // made again only when the kept list changes. The scan's paths are canonical already. UI thread only.
+  thread_local std::vector<std::filesystem::path> listed;
+  thread_local std::vector<std::filesystem::path> forms;
+  if (settings.keep != listed) {
+    listed = settings.keep;
+    forms = kept_forms(listed);
+  }
+  return std::any_of(forms.begin(), forms.end(),
                      [&](const std::filesystem::path& kept) { return platform::is_under(path, kept); });
 }
 

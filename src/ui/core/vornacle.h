@@ -196,8 +196,12 @@ struct ItemLabels {
 };
 [[nodiscard]] ItemLabels item_labels(const scanner::ScanItem& item);
 
-// The kept-path test: `path` lies under one of the settings' kept paths.
+// The kept-path test of the rows, the details, the group checkbox and the keys: `path` (a path the
+// scan found, so canonical) lies under one of the settings' kept paths, as stored or in its canonical
+// form, the same test the tick gives arriving items.
 [[nodiscard]] bool is_kept(const autoclean::Settings& settings, const std::filesystem::path& path);
+// The kept paths as stored and, where they exist, in their canonical form.
+[[nodiscard]] std::vector<std::filesystem::path> kept_forms(const std::vector<std::filesystem::path>& keep);
 
 // Stable sort of the results by size, largest first.
 void sort_rows_by_size(std::vector<ResultRow>& rows);

@@ -1,11 +1,13 @@
 // The details pane beside the results list: where the focused item lives, what it is, why it is or is
 // not pre-selected, how it comes back after clearing, and the actions with their shortcuts.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "gui/text.h"
 #include "platform/text.h"
 #include "scanner/clear.h"
 #include "scanner/format.h"
@@ -18,7 +20,6 @@ namespace vornacle::ui {
 
 using gui::div;
 using gui::HoverStyle;
-using gui::percent;
 using gui::px;
 using gui::rem;
 using scanner::ItemKind;
@@ -75,10 +76,22 @@ const scanner::Drive* drive_of(const std::vector<scanner::Drive>& drives, const 
   return best;
 }
 
+// The pane's width, and the width of its lines: the pane less its padding on either side.
+constexpr float PANE_WIDTH = 400;
+constexpr float PANE_PADDING_X = 32;  // 2 rem
+constexpr float LINE_WIDTH = PANE_WIDTH - 2 * PANE_PADDING_X;
+// The shortest leader that still reads as a dashed line (a few dashes, not two dots), with its margins.
+constexpr float SHORTEST_LEADER = 24 + 2 * 8;
+
 // The pane's own box: a fixed-width column beside the list.
 gui::Div pane_frame() {
-  return std::move(
-      div().w(px(400)).flex_shrink_0().padding_x(rem(2)).padding_y(rem(1.5)).flex_col().min_h(px(0)));
+  return std::move(div()
+                       .w(px(PANE_WIDTH))
+                       .flex_shrink_0()
+                       .padding_x(px(PANE_PADDING_X))
+                       .padding_y(rem(1.5))
+                       .flex_col()
+                       .min_h(px(0)));
 }
 
 gui::AnyElement empty_state(const Palette& p) {
@@ -96,18 +109,33 @@ gui::AnyElement mono(std::string text) {
   return div().font_family("Geist Mono").text_size(12.5f).child(std::move(text));
 }
 
-// A detail line whose value may be longer than the pane is wide (a cleanup command, a long hint): the
-// value wraps at word boundaries instead of running out of the pane, and the leader line runs along
-// the first line, where the label is.
-gui::AnyElement long_detail_row(std::string label, std::string value, const Palette& p) {
+enum class Face : std::uint8_t { Plain, Mono };
+
+// A detail line of the pane: label, leader and value on one line when they fit at the leader's
+// shortest; otherwise the label on a line of its own and the value under it at the pane's full width,
+// so a long value (a cleanup command, a long hint) reads as one piece instead of wrapping in a narrow
+// column beside a leader squeezed to a couple of dots.
+gui::AnyElement detail_line(std::string label, std::string value, Face face, const Palette& p) {
+  constexpr float LABEL_SIZE = 13.5f;
+  gui::ResolvedText label_style;
+  label_style.size = LABEL_SIZE;
+  gui::ResolvedText value_style;
+  value_style.size = LABEL_SIZE;
+  if (face == Face::Mono) {
+    value_style.family = "Geist Mono";
+    value_style.size = 12.5f;
+  }
+  const float one_line = gui::measure_text(label_style, label).max_content + SHORTEST_LEADER +
+                         gui::measure_text(value_style, value).max_content;
+  gui::AnyElement shown = face == Face::Mono ? mono(std::move(value)) : gui::AnyElement(std::move(value));
+  if (one_line <= LINE_WIDTH) return detail_row(std::move(label), std::move(shown), p);
   return div()
-      .flex_row()
-      .items_start()
+      .flex_col()
+      .gap(px(3))
       .padding_y(px(5))
-      .text_size(13.5f)
-      .child(div().flex_shrink_0().text_colour(p.muted).child(std::move(label)))
-      .child(leader_line(p).h(px(14)).flex_shrink_0().flex_grow(1))
-      .child(div().min_w(px(0)).max_w(percent(64)).padding_top(px(1)).child(mono(std::move(value))));
+      .text_size(LABEL_SIZE)
+      .child(div().text_colour(p.muted).child(std::move(label)))
+      .child(div().min_w(px(0)).child(std::move(shown)));
 }
 
 }  // namespace
@@ -203,17 +231,18 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
   if (item.uncommitted) {
     info.child(note("This repo has uncommitted changes, so it isn't pre-selected or auto-cleaned.", p.muted));
   }
-  if (item.idle_days) info.child(detail_row("Last change", idle_text(item.idle_days), p));
-  info.child(long_detail_row("Comes back with", rebuild_hint(item), p));
+  if (item.idle_days) info.child(detail_line("Last change", idle_text(item.idle_days), Face::Plain, p));
+  info.child(detail_line("Comes back with", rebuild_hint(item), Face::Mono, p));
   if (command) {
-    info.child(long_detail_row("Cleared with", *command, p));
+    info.child(detail_line("Cleared with", *command, Face::Mono, p));
     info.child(div().margin_top(rem(0.25)).text_size(12.5f).text_colour(p.muted).child(
         "Runs the tool's own cleanup, so it can't be restored from the Recycle Bin."));
   }
   if (present) {
     const scanner::Drive* drive = drive_of(view.drives, item.path);
-    info.child(detail_row("Drive",
-                          drive ? platform::path_text(drive->mount) + " " + drive->label : std::string(), p));
+    info.child(detail_line("Drive",
+                           drive ? platform::path_text(drive->mount) + " " + drive->label : std::string(),
+                           Face::Plain, p));
   }
 
   auto actions = div().flex_col().text_size(13.5f).child(
