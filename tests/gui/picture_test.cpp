@@ -16,28 +16,12 @@
 
 #include "gui/gallery/page.h"
 #include "gui/window.h"
+#include "support/picture_diff.h"
 
 namespace vornacle::gui {
 namespace {
 
-// The share of pixels whose colour differs by more than `threshold` in some channel.
-double differing(const QImage& a, const QImage& b, int threshold = 24) {
-  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-  if (x.size() != y.size()) return 1.0;
-  long bad = 0;
-  for (int row = 0; row < x.height(); ++row) {
-    const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-    const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-    for (int col = 0; col < x.width(); ++col) {
-      const int d =
-          std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                    std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
-      if (d > threshold) ++bad;
-    }
-  }
-  return static_cast<double>(bad) / (static_cast<double>(x.width()) * x.height());
-}
+using test::differing_share;
 
 // The committed pictures: in the source tree, or where VORNACLE_GUI_TEST_DATA says (a Windows build
 // under Wine sees no Unix path, so tools/test-windows copies them into its drive C:).
@@ -60,7 +44,7 @@ TEST(Picture, GalleryMatchesTheCommittedImages) {
     const QImage got = gallery::render_gallery(dark);
     ASSERT_EQ(got.width(), 1200);
     ASSERT_EQ(got.height(), 800);
-    const double share = differing(got, expected);
+    const double share = differing_share(got, expected);
     if (share > 0.002) got.save(test_data(name) + ".actual.png");
     EXPECT_LE(share, 0.002) << name
                             << ": the drawing changed; the new picture is saved beside it as .actual.png";
@@ -81,7 +65,7 @@ TEST(Picture, TwiceThePixelDensityDrawsTheSameLayout) {
   const QImage two = gallery::render_gallery(false, 2);
   ASSERT_EQ(two.width(), 2400);
   const QImage down = two.scaled(1200, 800, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  EXPECT_LE(differing(one, down, 64), 0.03);
+  EXPECT_LE(differing_share(one, down, 64), 0.03);
 }
 
 TEST(Picture, TheOpenGlSurfaceDrawsTheRasterPicture) {
@@ -110,7 +94,7 @@ TEST(Picture, TheOpenGlSurfaceDrawsTheRasterPicture) {
   }
   fbo.release();
   const QImage gl = fbo.toImage();
-  EXPECT_LE(differing(raster, gl, 48), 0.02);
+  EXPECT_LE(differing_share(raster, gl, 48), 0.02);
 }
 
 }  // namespace
