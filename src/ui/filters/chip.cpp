@@ -132,15 +132,15 @@ bool TextNeedle::matches(const scanner::ScanItem& item, std::string_view project
 }
 
 bool plain_path_text(std::string_view text) {
-  if (text.empty()) return false;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '/') continue;
-    const char next = text[i + 1];
+  if (text.empty() || text.starts_with("./") || text == ".") return false;
+  // Only what follows a separator can make a component read differently (memchr finds them fast).
+  for (std::size_t at = text.find('/'); at != std::string_view::npos; at = text.find('/', at + 1)) {
+    if (at + 1 == text.size()) return at == 0;  // a trailing separator, but "/" itself
+    const char next = text[at + 1];
     if (next == '/') return false;
-    if (next == '.' && (i + 2 == text.size() || text[i + 2] == '/')) return false;
+    if (next == '.' && (at + 2 == text.size() || text[at + 2] == '/')) return false;
   }
-  if (text.starts_with("./") || text == ".") return false;
-  return text.size() == 1 || text.back() != '/';
+  return true;
 }
 
 bool plain_path_under(std::string_view path, std::string_view mount) {

@@ -70,7 +70,11 @@ class Counter {
     }
     for (std::size_t d = 0; d < std::min<std::size_t>(drives.size(), 64); ++d) {
       mounts_.push_back(drives[d].mount);
+#ifdef _WIN32
+      mount_plain_.push_back(false);  // drive letters compare without regard to case: always as paths
+#else
       mount_plain_.push_back(plain_path_text(drives[d].mount.native()));
+#endif
     }
     failed_.resize(results.size());
     projects_of_.resize(results.size());
@@ -164,17 +168,31 @@ class Counter {
     return out;
   }
 
-  // Bit d: the item lies on drive d (of the first 64).
+  // Bit d: the item lies on drive d (of the first 64). A text that begins with a plain mount path is
+  // on it whatever else it holds; only an item whose text does not is checked for being plain, and
+  // compared as a path when it is not.
   [[nodiscard]] std::uint64_t drives_of(const scanner::ScanItem& item) const {
-    if (mounts_.empty()) return 0;
-    const bool plain = plain_path_text(item.path.native());
     std::uint64_t mask = 0;
+#ifdef _WIN32
     for (std::size_t d = 0; d < mounts_.size(); ++d) {
-      const bool on = plain && mount_plain_[d] ? plain_path_under(item.path.native(), mounts_[d].native())
-                                               : platform::is_under(item.path, mounts_[d]);
+      if (platform::is_under(item.path, mounts_[d])) mask |= 1ull << d;
+    }
+    return mask;
+#else
+    std::optional<bool> plain;
+    const std::string_view text = item.path.native();
+    for (std::size_t d = 0; d < mounts_.size(); ++d) {
+      bool on = false;
+      if (mount_plain_[d] && plain_path_under(text, mounts_[d].native())) {
+        on = true;
+      } else {
+        if (!plain) plain = plain_path_text(text);
+        on = !(*plain && mount_plain_[d]) && platform::is_under(item.path, mounts_[d]);
+      }
       if (on) mask |= 1ull << d;
     }
     return mask;
+#endif
   }
 
   // The distinct ecosystems and project labels among all results, in no order.
@@ -183,7 +201,9 @@ class Counter {
     for (const auto& [ecosystem, count] : languages_) out.push_back(ecosystem);
     return out;
   }
-  [[nodiscard]] std::vector<std::string_view> projects() const { return keys(projects_); }
+  [[nodiscard]] std::vector<std::string_view> projects() const {
+    return keys(projects_);
+  }
 
  private:
   // FNV-1a: the keys are short names, hashed once per result and frame.
