@@ -52,6 +52,32 @@ MatchCount sum(MatchCount a, MatchCount b) {
   return {a.count + b.count, a.bytes + b.bytes};
 }
 
+// FNV-1a: the keys are short names, hashed once per result and frame.
+struct NameHash {
+  std::size_t operator()(std::string_view text) const {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+using Tally = std::unordered_map<std::string_view, MatchCount, NameHash>;
+
+// What one build works out per result, kept for the life of the (UI) thread so that a frame over a
+// large list reuses its buffers instead of allocating and faulting in megabytes anew.
+struct Scratch {
+  std::vector<std::uint8_t> failed;
+  std::vector<std::string_view> projects_of;
+  std::vector<std::uint64_t> bytes;
+  std::vector<std::optional<std::uint64_t>> idle;
+  std::vector<std::uint64_t> on_drives;
+  Tally projects;
+};
+
+Scratch& scratch() {
+  thread_local Scratch buffers;
+  return buffers;
+}
+
 // Counts, for one build, how many results each candidate would leave. The result is exactly what
 // ui::count_matches gives for the other chips and the candidate, worked out for all candidates in a
 // few passes: each result is tested once against the other chips, kind by kind, and the results are
@@ -76,12 +102,12 @@ class Counter {
       mount_plain_.push_back(plain_path_text(drives[d].mount.native()));
 #endif
     }
+    projects_.clear();
     failed_.resize(results.size());
     projects_of_.resize(results.size());
     bytes_.resize(results.size());
     idle_.resize(results.size());
     on_drives_.resize(results.size());
-    projects_.reserve(1024);
     for (std::size_t i = 0; i < results.size(); ++i) {
       const scanner::ScanItem& item = results[i].item;
       bytes_[i] = item.bytes;
@@ -206,16 +232,6 @@ class Counter {
   }
 
  private:
-  // FNV-1a: the keys are short names, hashed once per result and frame.
-  struct NameHash {
-    std::size_t operator()(std::string_view text) const {
-      std::uint64_t h = 14695981039346656037ull;
-      for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-      return static_cast<std::size_t>(h);
-    }
-  };
-  using Tally = std::unordered_map<std::string_view, MatchCount, NameHash>;
-
   static std::vector<std::string_view> keys(const Tally& tally) {
     std::vector<std::string_view> out;
     out.reserve(tally.size());
@@ -244,7 +260,8 @@ class Counter {
 
   const std::vector<ResultRow>& results_;
   std::array<bool, FILTER_KIND_COUNT> present_{};
-  std::vector<std::uint8_t> failed_;  // bit k: the other chips of kind k reject the result
+  Scratch& scratch_ = scratch();
+  std::vector<std::uint8_t>& failed_ = scratch_.failed;  // bit k: the other chips of kind k reject the result
   std::array<MatchCount, FILTER_KIND_COUNT> always_{};
   std::array<MatchCount, LIST_GROUPS.size()> sections_{};
   std::array<MatchCount, scanner::ITEM_KIND_TITLES.size()> types_{};
@@ -265,13 +282,13 @@ class Counter {
 
   std::vector<std::pair<std::string_view, MatchCount>> languages_;
   std::size_t last_language_ = 0;
-  Tally projects_;
-  std::deque<std::string> names_;              // project labels that are not read off a path in place
-  std::vector<std::string_view> projects_of_;  // per result: its project label
+  Tally& projects_ = scratch_.projects;
+  std::deque<std::string> names_;  // project labels that are not read off a path in place
+  std::vector<std::string_view>& projects_of_ = scratch_.projects_of;  // per result: its project label
   // Per result, copied out once so that the age, size and drive candidates need not visit the results.
-  std::vector<std::uint64_t> bytes_;
-  std::vector<std::optional<std::uint64_t>> idle_;
-  std::vector<std::uint64_t> on_drives_;
+  std::vector<std::uint64_t>& bytes_ = scratch_.bytes;
+  std::vector<std::optional<std::uint64_t>>& idle_ = scratch_.idle;
+  std::vector<std::uint64_t>& on_drives_ = scratch_.on_drives;
   std::vector<std::filesystem::path> mounts_;
   std::vector<bool> mount_plain_;
 };
