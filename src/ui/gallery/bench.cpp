@@ -86,6 +86,14 @@ std::vector<double> filter_frames(vornacle::ui::Vornacle& view, vornacle::gui::W
   return total;
 }
 
+// One whole frame, unmeasured.
+void draw_once(vornacle::gui::Window& window) {
+  QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
+  window.layout_frame();
+  QPainter painter(&image);
+  window.paint(painter);
+}
+
 void print(const char* what, const std::vector<double>& frames) {
   std::printf("%-62s frame median %6.2f ms, p90 %6.2f ms\n", what, percentile(frames, 0.5),
               percentile(frames, 0.9));
@@ -134,16 +142,21 @@ void run_filters(int frames, const vornacle::ui::gallery::Fixture& fixture) {
         filter_frames(*view, window, frames, [&](ui::Vornacle& v, int i) {
           v.chips = i % 2 == 0 ? size_and_language : other_size;
         }));
-  // The panel's height follows the number of suggestions (82 px for one, up to 380 px).
+  // The panel's height follows the number of suggestions (82 px for one, up to 380 px). Each line is
+  // the first frame at a new height: its paint-cache misses are what that frame had to draw afresh
+  // (a shadow blurred again would show here; rounded boxes of a new width show as one miss each).
   view->chips.clear();
   view->palette_open = true;
-  const char* queries[] = {"ledger", "2gb", "node", "o", "s", "", "e"};
-  view->query = queries[0];
-  (void)filter_frames(*view, window, 0, [](ui::Vornacle&, int) {});
-  const std::uint64_t before = window.paint_cache().misses;
-  (void)filter_frames(*view, window, 50, [&queries](ui::Vornacle& v, int i) { v.query = queries[i % 7]; });
-  std::printf("palette shadow over panels of 7 heights, 60 frames: %llu blurs after the first frame\n",
-              static_cast<unsigned long long>(window.paint_cache().misses - before));
+  for (const char* query : {"ledger", "2gb", "node", "s", "o", "", "e"}) {
+    const std::uint64_t before = window.paint_cache().misses;
+    view->query = query;
+    draw_once(window);
+    const std::size_t n = view->suggestions.size();
+    std::printf(
+        "palette with %5zu suggestions (list %3.0f px high): %llu paint-cache misses in its first frame\n", n,
+        n == 0 ? 96.0 : std::min(62.0 * static_cast<double>(n) + 20, 380.0),
+        static_cast<unsigned long long>(window.paint_cache().misses - before));
+  }
 }
 
 }  // namespace
