@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draw_support.h"
+#include "platform/text.h"
 #include "ui/filters/chip.h"
 #include "ui/filters/suggestions.h"
 #include "ui/window/list_model.h"
@@ -304,6 +305,41 @@ TEST_F(Filtering, TheHighlightStaysWithinTheList) {
 TEST(FilterLabel, AChipOfTheLargestSizeHasALabel) {
   EXPECT_EQ((FilterChip{FilterChip::Size{~0ull}}).label(), "Over 17179869184.0 GB");
   EXPECT_EQ((FilterChip{FilterChip::Size{0}}).label(), "Over 1 MB");
+}
+
+}  // namespace
+}  // namespace vornacle::ui
+
+namespace vornacle::ui {
+namespace {
+
+TEST(DriveChip, PathsThatAreNotPlainCompareAsPaths) {
+  struct Case {
+    const char* item;
+    const char* mount;
+    bool on;
+  };
+  const Case cases[] = {
+      {"/mnt/d/work/x", "/mnt/d", true}, {"/mnt/d/work/x", "/mnt/d/", true}, {"/mnt//d/work", "/mnt/d", true},
+      {"/mnt/d/./work", "/mnt/d", true}, {"/mnt/data/x", "/mnt/d", false},   {"/mnt/d", "/mnt/d", true},
+      {"/home/dev/x", "/", true},        {"/mnt/d/x", "/mnt/d/x/y", false},  {"relative/x", "/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " on " + c.mount);
+    const FilterChip chip{FilterChip::Drive{c.mount}};
+    EXPECT_EQ(chip.matches(drawing::item(c.item, 1)), c.on);
+    EXPECT_EQ(platform::is_under(c.item, c.mount), c.on);
+    // The suggestion's count takes the same view.
+    DrawnView drawn;
+    drawn.add(drawing::item(c.item, 5 << 20, scanner::ItemKind::Deps, true));
+    drawn.view->drives = {scanner::Drive{c.mount, "Data", 1, 1, false}};
+    drawn.view->palette_open = true;
+    drawn.frame();
+    const auto& s = drawn.view->suggestions;
+    const bool offered = std::any_of(
+        s.begin(), s.end(), [](const FilterSuggestion& x) { return x.chip.kind() == 6 && x.count == 1; });
+    EXPECT_EQ(offered, c.on);
+  }
 }
 
 }  // namespace

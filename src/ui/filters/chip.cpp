@@ -27,13 +27,24 @@ char fold(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Whether `word` (lower-cased) occurs in `part` lower-cased. Plain ASCII, which nearly every label is,
-// is compared in place, so that testing a large list allocates nothing.
+// Whether `word` (lower-cased) occurs in `part` lower-cased. The bytes are first compared as they are,
+// ASCII letters folded, which nearly every label allows and which allocates nothing: a word found so is
+// in the lower-cased part too (ASCII lower-cases alone, and the word's other characters are lower-case
+// already). Only a part with other characters is then lower-cased whole and searched again.
 bool contains_folded(std::string_view part, std::string_view word) {
-  if (!is_ascii(part)) return lower_text(part).find(word) != std::string::npos;
-  if (word.size() > part.size()) return false;
-  return std::search(part.begin(), part.end(), word.begin(), word.end(),
-                     [](char a, char b) { return fold(a) == b; }) != part.end();
+  if (word.empty()) return true;
+  if (word.size() <= part.size()) {
+    const char first = word[0];
+    const std::size_t last = part.size() - word.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+      if (fold(part[i]) != first) continue;
+      std::size_t k = 1;
+      while (k < word.size() && fold(part[i + k]) == word[k]) ++k;
+      if (k == word.size()) return true;
+    }
+  }
+  if (is_ascii(part)) return false;
+  return lower_text(part).find(word) != std::string::npos;
 }
 
 bool is_space(char32_t c) {
@@ -80,17 +91,39 @@ std::string age_label(std::uint64_t n) {
   return "Idle over " + std::to_string(n) + " days";
 }
 
+bool text_matches(const std::string& text, const scanner::ScanItem& item) {
+  return TextNeedle(text).matches(item);
+}
+
+// platform::is_under, read straight off the path texts when both are plain (nearly always: items and
+// mount paths come from the system), so that counting a drive over a large list allocates nothing.
+bool on_drive(const std::filesystem::path& path, const std::filesystem::path& mount) {
+#ifndef _WIN32
+  if (plain_path_text(path.native()) && plain_path_text(mount.native()))
+    return plain_path_under(path.native(), mount.native());
+#endif
+  return platform::is_under(path, mount);
+}
+
+}  // namespace
+
+TextNeedle::TextNeedle(std::string_view text) : lowered_(lower_text(text)) {
+  words_ = words(lowered_);
+}
+
 // The item's search text is "{project} {label} {ecosystem} {kind title}", lower-cased. A word holds no
 // white space, so it occurs in that text exactly when it occurs in one of the four parts: the parts are
 // searched one by one and the joined text is never built.
-bool text_matches(const std::string& text, const scanner::ScanItem& item) {
-  const std::string needle = lower_text(text);
-  const std::vector<std::string_view> pieces = words(needle);
-  if (pieces.empty()) return true;
+bool TextNeedle::matches(const scanner::ScanItem& item) const {
+  if (words_.empty()) return true;
   std::string scratch;
-  const std::string_view project = project_label(item, scratch);
+  return matches(item, project_label(item, scratch));
+}
+
+bool TextNeedle::matches(const scanner::ScanItem& item, std::string_view project) const {
+  if (words_.empty()) return true;
   const std::string_view parts[] = {project, item.label, item.ecosystem, scanner::kind_title(item.kind)};
-  for (const std::string_view word : pieces) {
+  for (const std::string_view word : words_) {
     const bool found = std::any_of(std::begin(parts), std::end(parts),
                                    [word](std::string_view part) { return contains_folded(part, word); });
     if (!found) return false;
@@ -98,7 +131,22 @@ bool text_matches(const std::string& text, const scanner::ScanItem& item) {
   return true;
 }
 
-}  // namespace
+bool plain_path_text(std::string_view text) {
+  if (text.empty() || text.starts_with("./") || text == ".") return false;
+  // Only what follows a separator can make a component read differently (memchr finds them fast).
+  for (std::size_t at = text.find('/'); at != std::string_view::npos; at = text.find('/', at + 1)) {
+    if (at + 1 == text.size()) return at == 0;  // a trailing separator, but "/" itself
+    const char next = text[at + 1];
+    if (next == '/') return false;
+    if (next == '.' && (at + 2 == text.size() || text[at + 2] == '/')) return false;
+  }
+  return true;
+}
+
+bool plain_path_under(std::string_view path, std::string_view mount) {
+  if (!path.starts_with(mount)) return false;
+  return path.size() == mount.size() || mount.back() == '/' || path[mount.size()] == '/';
+}
 
 std::string lower_text(std::string_view text) {
   if (is_ascii(text)) {
@@ -167,7 +215,7 @@ bool FilterChip::matches(const scanner::ScanItem& item) const {
                         [&](const Type& c) { return item.kind == c.kind; },
                         [&](const LastUsed& c) { return item.idle_days && *item.idle_days >= c.days; },
                         [&](const Size& c) { return item.bytes >= c.bytes; },
-                        [&](const Drive& c) { return platform::is_under(item.path, c.mount); },
+                        [&](const Drive& c) { return on_drive(item.path, c.mount); },
                         [&](const Project& c) {
                           std::string scratch;
                           return !scanner::is_shared_kind(item.kind) &&

@@ -86,6 +86,28 @@ inline constexpr std::array<std::pair<std::uint64_t, std::string_view>, 3> SIZE_
 // its label (the first text of ui::item_labels). Points into the item or into `scratch`.
 [[nodiscard]] std::string_view project_label(const scanner::ScanItem& item, std::string& scratch);
 
+// The free-text test of one chip's text, its words lower-cased once: for testing many items.
+class TextNeedle {
+ public:
+  explicit TextNeedle(std::string_view text);
+  TextNeedle(const TextNeedle&) = delete;  // the words point into the owned text
+  TextNeedle& operator=(const TextNeedle&) = delete;
+  // Every word occurs in the item's search text (its project label, label, ecosystem and kind title).
+  [[nodiscard]] bool matches(const scanner::ScanItem& item) const;
+  // The same with the item's project label (ui::project_label) already at hand.
+  [[nodiscard]] bool matches(const scanner::ScanItem& item, std::string_view project) const;
+
+ private:
+  std::string lowered_;
+  std::vector<std::string_view> words_;
+};
+
+// A POSIX path text whose components read the same as its bytes: not empty, no doubled separator, no
+// "." component, no trailing separator (but "/" itself). For such texts plain_path_under gives what
+// platform::is_under gives for the paths, without building them.
+[[nodiscard]] bool plain_path_text(std::string_view text);
+[[nodiscard]] bool plain_path_under(std::string_view path, std::string_view mount);
+
 // AND across kinds, OR within a kind, except that every free-text chip must match. No chips pass all.
 [[nodiscard]] bool passes_chips(const std::vector<FilterChip>& chips, const scanner::ScanItem& item);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -51,6 +52,32 @@ MatchCount sum(MatchCount a, MatchCount b) {
   return {a.count + b.count, a.bytes + b.bytes};
 }
 
+// FNV-1a: the keys are short names, hashed once per result and frame.
+struct NameHash {
+  std::size_t operator()(std::string_view text) const {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+using Tally = std::unordered_map<std::string_view, MatchCount, NameHash>;
+
+// What one build works out per result, kept for the life of the (UI) thread so that a frame over a
+// large list reuses its buffers instead of allocating and faulting in megabytes anew.
+struct Scratch {
+  std::vector<std::uint8_t> failed;
+  std::vector<std::string_view> projects_of;
+  std::vector<std::uint64_t> bytes;
+  std::vector<std::optional<std::uint64_t>> idle;
+  std::vector<std::uint64_t> on_drives;
+  Tally projects;
+};
+
+Scratch& scratch() {
+  thread_local Scratch buffers;
+  return buffers;
+}
+
 // Counts, for one build, how many results each candidate would leave. The result is exactly what
 // ui::count_matches gives for the other chips and the candidate, worked out for all candidates in a
 // few passes: each result is tested once against the other chips, kind by kind, and the results are
@@ -58,18 +85,46 @@ MatchCount sum(MatchCount a, MatchCount b) {
 // pass over the results instead of one per project.
 class Counter {
  public:
-  Counter(const std::vector<FilterChip>& others, const std::vector<ResultRow>& results) : results_(results) {
-    for (const FilterChip& chip : others) present_[chip.kind()] = true;
+  Counter(const std::vector<FilterChip>& others, const std::vector<ResultRow>& results,
+          const std::vector<scanner::Drive>& drives)
+      : results_(results) {
+    std::vector<std::unique_ptr<TextNeedle>> needles;  // one per chip, for the free-text chips
+    for (const FilterChip& chip : others) {
+      present_[chip.kind()] = true;
+      const auto* text = std::get_if<FilterChip::Text>(&chip.value);
+      needles.push_back(text != nullptr ? std::make_unique<TextNeedle>(text->text) : nullptr);
+    }
+    for (std::size_t d = 0; d < std::min<std::size_t>(drives.size(), 64); ++d) {
+      mounts_.push_back(drives[d].mount);
+#ifdef _WIN32
+      mount_plain_.push_back(false);  // drive letters compare without regard to case: always as paths
+#else
+      mount_plain_.push_back(plain_path_text(drives[d].mount.native()));
+#endif
+    }
+    projects_.clear();
     failed_.resize(results.size());
+    projects_of_.resize(results.size());
+    bytes_.resize(results.size());
+    idle_.resize(results.size());
+    on_drives_.resize(results.size());
     for (std::size_t i = 0; i < results.size(); ++i) {
       const scanner::ScanItem& item = results[i].item;
+      bytes_[i] = item.bytes;
+      idle_[i] = item.idle_days;
+      on_drives_[i] = drives_of(item);
+      std::string scratch;
+      std::string_view project = project_label(item, scratch);
+      if (project.data() == scratch.data()) project = names_.emplace_back(std::move(scratch));
+      projects_of_[i] = project;
       std::uint8_t failed = 0;
       for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind) {
         if (!present_[kind]) continue;
         bool passed = kind == TEXT_KIND;
-        for (const FilterChip& chip : others) {
+        for (std::size_t c = 0; c < others.size(); ++c) {
+          const FilterChip& chip = others[c];
           if (chip.kind() != kind) continue;
-          const bool ok = chip.matches(item);
+          const bool ok = needles[c] ? needles[c]->matches(item, project) : chip.matches(item);
           if (kind == TEXT_KIND && !ok) passed = false;
           if (kind != TEXT_KIND && ok) {
             passed = true;
@@ -79,7 +134,7 @@ class Counter {
         if (!passed) failed |= static_cast<std::uint8_t>(1u << kind);
       }
       failed_[i] = failed;
-      tally(item, failed);
+      tally(item, project, failed);
     }
   }
 
@@ -90,33 +145,93 @@ class Counter {
     if (const auto* c = std::get_if<FilterChip::Type>(&candidate.value))
       return sum(always_[kind], types_[static_cast<std::size_t>(c->kind)]);
     if (const auto* c = std::get_if<FilterChip::Language>(&candidate.value)) {
-      const auto it = languages_.find(c->ecosystem);
-      return sum(always_[kind], it == languages_.end() ? MatchCount{} : it->second);
+      for (const auto& [ecosystem, count] : languages_) {
+        if (ecosystem == c->ecosystem) return sum(always_[kind], count);
+      }
+      return always_[kind];
     }
     if (const auto* c = std::get_if<FilterChip::Project>(&candidate.value)) {
       const auto it = projects_.find(c->name);
       return sum(always_[kind], it == projects_.end() ? MatchCount{} : it->second);
     }
+    if (const auto* c = std::get_if<FilterChip::Drive>(&candidate.value)) {
+      for (std::size_t d = 0; d < mounts_.size(); ++d) {
+        if (mounts_[d].native() != c->mount.native()) continue;
+        const std::uint64_t bit = 1ull << d;
+        return count_each(kind, [&](std::size_t i) { return (on_drives_[i] & bit) != 0; });
+      }
+    }
+    if (const auto* c = std::get_if<FilterChip::Text>(&candidate.value)) {
+      const TextNeedle needle(c->text);
+      return count_each(kind,
+                        [&](std::size_t i) { return needle.matches(results_[i].item, projects_of_[i]); });
+    }
+    if (const auto* c = std::get_if<FilterChip::LastUsed>(&candidate.value)) {
+      return count_each(kind, [&, days = c->days](std::size_t i) { return idle_[i] && *idle_[i] >= days; });
+    }
+    if (const auto* c = std::get_if<FilterChip::Size>(&candidate.value))
+      return count_each(kind, [&, bytes = c->bytes](std::size_t i) { return bytes_[i] >= bytes; });
+    return count_each(kind, [&](std::size_t i) { return candidate.matches(results_[i].item); });
+  }
+
+  // One pass for a candidate of `kind` that `passes` tests by result position. The sizes come from the
+  // constructor's copy, so a test that reads only the copied values (size, idle age, drives) never
+  // visits the results themselves.
+  template <class Test>
+  [[nodiscard]] MatchCount count_each(std::size_t kind, const Test& passes) const {
     MatchCount out;
     const auto bit = static_cast<std::uint8_t>(1u << kind);
-    for (std::size_t i = 0; i < results_.size(); ++i) {
+    for (std::size_t i = 0; i < failed_.size(); ++i) {
       const std::uint8_t failed = failed_[i];
       if ((failed & ~bit) != 0) continue;
-      const scanner::ScanItem& item = results_[i].item;
-      const bool own = kind != TEXT_KIND && present_[kind] && (failed & bit) == 0;
       if (kind == TEXT_KIND && (failed & bit) != 0) continue;
-      if (own || candidate.matches(item)) add(out, item);
+      const bool own = kind != TEXT_KIND && present_[kind] && (failed & bit) == 0;
+      if (own || passes(i)) {
+        ++out.count;
+        out.bytes += bytes_[i];
+      }
     }
     return out;
   }
 
+  // Bit d: the item lies on drive d (of the first 64). A text that begins with a plain mount path is
+  // on it whatever else it holds; only an item whose text does not is checked for being plain, and
+  // compared as a path when it is not.
+  [[nodiscard]] std::uint64_t drives_of(const scanner::ScanItem& item) const {
+    std::uint64_t mask = 0;
+#ifdef _WIN32
+    for (std::size_t d = 0; d < mounts_.size(); ++d) {
+      if (platform::is_under(item.path, mounts_[d])) mask |= 1ull << d;
+    }
+    return mask;
+#else
+    std::optional<bool> plain;
+    const std::string_view text = item.path.native();
+    for (std::size_t d = 0; d < mounts_.size(); ++d) {
+      bool on = false;
+      if (mount_plain_[d] && plain_path_under(text, mounts_[d].native())) {
+        on = true;
+      } else {
+        if (!plain) plain = plain_path_text(text);
+        on = !(*plain && mount_plain_[d]) && platform::is_under(item.path, mounts_[d]);
+      }
+      if (on) mask |= 1ull << d;
+    }
+    return mask;
+#endif
+  }
+
   // The distinct ecosystems and project labels among all results, in no order.
-  [[nodiscard]] std::vector<std::string_view> ecosystems() const { return keys(languages_); }
-  [[nodiscard]] std::vector<std::string_view> projects() const { return keys(projects_); }
+  [[nodiscard]] std::vector<std::string_view> ecosystems() const {
+    std::vector<std::string_view> out;
+    for (const auto& [ecosystem, count] : languages_) out.push_back(ecosystem);
+    return out;
+  }
+  [[nodiscard]] std::vector<std::string_view> projects() const {
+    return keys(projects_);
+  }
 
  private:
-  using Tally = std::unordered_map<std::string_view, MatchCount>;
-
   static std::vector<std::string_view> keys(const Tally& tally) {
     std::vector<std::string_view> out;
     out.reserve(tally.size());
@@ -127,7 +242,7 @@ class Counter {
   // Files the item under the value each keyed kind would test: a result that the other chips of that
   // kind let through counts for every candidate of the kind ("always"), any other only for the
   // candidate of its own value; results that another kind rejects count for none.
-  void tally(const scanner::ScanItem& item, std::uint8_t failed) {
+  void tally(const scanner::ScanItem& item, std::string_view project, std::uint8_t failed) {
     const auto file = [&](std::size_t kind, MatchCount& keyed) {
       const auto bit = static_cast<std::uint8_t>(1u << kind);
       if ((failed & ~bit) != 0) return;
@@ -139,23 +254,43 @@ class Counter {
     };
     file(1, sections_[static_cast<std::size_t>(list_group_of(item))]);
     file(3, types_[static_cast<std::size_t>(item.kind)]);
-    file(2, languages_[item.ecosystem]);
-    if (scanner::is_shared_kind(item.kind)) return;
-    std::string scratch;
-    std::string_view name = project_label(item, scratch);
-    if (name.data() == scratch.data()) name = names_.emplace_back(std::move(scratch));
-    file(7, projects_[name]);
+    file(2, language(item.ecosystem));
+    if (!scanner::is_shared_kind(item.kind)) file(7, projects_[project]);
   }
 
   const std::vector<ResultRow>& results_;
   std::array<bool, FILTER_KIND_COUNT> present_{};
-  std::vector<std::uint8_t> failed_;  // bit k: the other chips of kind k reject the result
+  Scratch& scratch_ = scratch();
+  std::vector<std::uint8_t>& failed_ = scratch_.failed;  // bit k: the other chips of kind k reject the result
   std::array<MatchCount, FILTER_KIND_COUNT> always_{};
   std::array<MatchCount, LIST_GROUPS.size()> sections_{};
   std::array<MatchCount, scanner::ITEM_KIND_TITLES.size()> types_{};
-  Tally languages_;
-  Tally projects_;
+  // The ecosystems are a few dozen constant texts: a short list, most texts found by their address.
+  MatchCount& language(std::string_view ecosystem) {
+    if (last_language_ < languages_.size() && languages_[last_language_].first.data() == ecosystem.data() &&
+        languages_[last_language_].first.size() == ecosystem.size())
+      return languages_[last_language_].second;
+    for (std::size_t k = 0; k < languages_.size(); ++k) {
+      if (languages_[k].first == ecosystem) {
+        last_language_ = k;
+        return languages_[k].second;
+      }
+    }
+    last_language_ = languages_.size();
+    return languages_.emplace_back(ecosystem, MatchCount{}).second;
+  }
+
+  std::vector<std::pair<std::string_view, MatchCount>> languages_;
+  std::size_t last_language_ = 0;
+  Tally& projects_ = scratch_.projects;
   std::deque<std::string> names_;  // project labels that are not read off a path in place
+  std::vector<std::string_view>& projects_of_ = scratch_.projects_of;  // per result: its project label
+  // Per result, copied out once so that the age, size and drive candidates need not visit the results.
+  std::vector<std::uint64_t>& bytes_ = scratch_.bytes;
+  std::vector<std::optional<std::uint64_t>>& idle_ = scratch_.idle;
+  std::vector<std::uint64_t>& on_drives_ = scratch_.on_drives;
+  std::vector<std::filesystem::path> mounts_;
+  std::vector<bool> mount_plain_;
 };
 
 }  // namespace
@@ -216,7 +351,7 @@ void build_suggestions(Vornacle& view) {
   for (std::size_t i = 0; i < view.chips.size(); ++i) {
     if (!editing || i != *view.editing_chip) others.push_back(view.chips[i].clone());
   }
-  const Counter counter(others, view.results);
+  const Counter counter(others, view.results, view.drives);
 
   // The candidates in their fixed order; the first `parsed` were read from the typed text.
   std::vector<FilterChip> candidates =

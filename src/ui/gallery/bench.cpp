@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "gui/paint.h"
 #include "gui/text.h"
 #include "gui/window.h"
+#include "ui/filters/chip.h"
 #include "ui/gallery/screens.h"
 
 namespace {
@@ -64,6 +66,99 @@ void run_case(std::size_t results, float scale, int frames, const vornacle::ui::
       percentile(layout, 0.5), percentile(paint, 0.5));
 }
 
+// Whole frames (render, layout, paint) at 1x after `step` changes the view, as the filters change it.
+template <class Step>
+std::vector<double> filter_frames(vornacle::ui::Vornacle& view, vornacle::gui::Window& window, int frames,
+                                  Step step) {
+  QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> total;
+  for (int i = 0; i < frames + 10; ++i) {
+    step(view, i);
+    QElapsedTimer t;
+    t.start();
+    window.layout_frame();
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    window.paint(painter);
+    painter.end();
+    if (i >= 10) total.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+  }
+  return total;
+}
+
+// One whole frame, unmeasured.
+void draw_once(vornacle::gui::Window& window) {
+  QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
+  window.layout_frame();
+  QPainter painter(&image);
+  window.paint(painter);
+}
+
+void print(const char* what, const std::vector<double>& frames) {
+  std::printf("%-62s frame median %6.2f ms, p90 %6.2f ms\n", what, percentile(frames, 0.5),
+              percentile(frames, 0.9));
+}
+
+// The filters over 100,000 results spread over 5,000 projects: typing one character into the open
+// palette (suggestions rebuilt and counted every frame), committing a chip (rows rebuilt), and the
+// palette's shadow over panels of every height (blurred once, then only cut and stretched).
+void run_filters(int frames, const vornacle::ui::gallery::Fixture& fixture) {
+  using namespace vornacle;
+  const auto view = ui::gallery::results_view(100000, false, fixture);
+  for (std::size_t i = 0; i < view->results.size(); ++i) {
+    scanner::ScanItem& item = view->results[i].item;
+    if (scanner::is_shared_kind(item.kind)) continue;
+    item.path = fixture.home() / "code" / ("project-" + std::to_string(i % 5000)) / item.label;
+  }
+  gui::Window window({1200, 800});
+  window.set_root_view(view);
+  window.layout_frame();
+  view->palette_open = true;
+  print("100,000 results at 1x, typing one character (\"n\" / \"no\")",
+        filter_frames(*view, window, frames, [](ui::Vornacle& v, int i) {
+          v.query = i % 2 == 0 ? "n" : "no";
+          v.highlighted = 0;
+        }));
+  print("100,000 results at 1x, typing one character (\"2\" / \"2g\")",
+        filter_frames(*view, window, frames, [](ui::Vornacle& v, int i) {
+          v.query = i % 2 == 0 ? "2" : "2g";
+          v.highlighted = 0;
+        }));
+  print("100,000 results at 1x, palette open, nothing typed",
+        filter_frames(*view, window, frames, [](ui::Vornacle& v, int) { v.query.clear(); }));
+  view->palette_open = false;
+  view->query.clear();
+  std::vector<ui::FilterChip> text(1), size_and_language(2), other_size(2);
+  text[0].value = ui::FilterChip::Text{"node"};
+  size_and_language[0].value = ui::FilterChip::Size{1ull << 20};
+  size_and_language[1].value = ui::FilterChip::Language{"Rust"};
+  other_size[0].value = ui::FilterChip::Size{2ull << 20};
+  other_size[1].value = ui::FilterChip::Language{"Rust"};
+  print("100,000 results at 1x, committing a text chip (\"node\")",
+        filter_frames(*view, window, frames, [&](ui::Vornacle& v, int i) {
+          v.chips = i % 2 == 0 ? text : std::vector<ui::FilterChip>();
+        }));
+  print("100,000 results at 1x, committing a size chip and a language chip",
+        filter_frames(*view, window, frames, [&](ui::Vornacle& v, int i) {
+          v.chips = i % 2 == 0 ? size_and_language : other_size;
+        }));
+  // The panel's height follows the number of suggestions (82 px for one, up to 380 px). Each line is
+  // the first frame at a new height: its paint-cache misses are what that frame had to draw afresh
+  // (a shadow blurred again would show here; rounded boxes of a new width show as one miss each).
+  view->chips.clear();
+  view->palette_open = true;
+  for (const char* query : {"ledger", "2gb", "node", "s", "o", "", "e"}) {
+    const std::uint64_t before = window.paint_cache().misses;
+    view->query = query;
+    draw_once(window);
+    const std::size_t n = view->suggestions.size();
+    std::printf(
+        "palette with %5zu suggestions (list %3.0f px high): %llu paint-cache misses in its first frame\n", n,
+        n == 0 ? 96.0 : std::min(62.0 * static_cast<double>(n) + 20, 380.0),
+        static_cast<unsigned long long>(window.paint_cache().misses - before));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,5 +174,6 @@ int main(int argc, char** argv) {
   for (const std::size_t results : {std::size_t{5000}, std::size_t{100000}}) {
     for (const float scale : {1.0f, 2.0f}) run_case(results, scale, frames, fixture);
   }
+  run_filters(frames, fixture);
   return 0;
 }

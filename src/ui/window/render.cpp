@@ -49,7 +49,7 @@ gui::AnyElement Vornacle::render(gui::Window& window) {
   const Palette p = palette_for(dark);
   rebuild_rows(*this);
 
-  // The filter palette overlay is not drawn yet: an open palette shows only in the search box's look.
+  // The settings page takes the main area, and the status bar goes with the results.
   const bool results_shown = !settings_open && (!results.empty() || scanning);
   gui::AnyElement main;
   if (settings_open) {
