@@ -17,6 +17,7 @@
 #include "scanner/format.h"
 #include "scanner/roots.h"
 #include "ui/core/vornacle.h"
+#include "ui/filters/chip.h"
 #include "update/install.h"
 
 namespace vornacle::ui {
@@ -86,6 +87,7 @@ void Vornacle::tick(gui::Window& window) {
       for (scanner::ScanItem& item : found) {
         const bool selected = item.suggested && !kept.holds(item.path);
         results.push_back(ResultRow{std::move(item), selected});
+        fill_search_key(results.back());
       }
       if (results.size() >= 2) sort_rows_by_size(results);
       focused = index_of(results, remembered);

@@ -32,10 +32,22 @@ struct ListRow;           // ui/window/list_model.h
 struct FilterChip;        // ui/filters/chip.h
 struct FilterSuggestion;  // ui/filters/chip.h
 
+// What the filter suggestions read of a result on every frame, worked out once from its item
+// (ui::fill_search_key, when the row arrives) so that a frame over a long list reads no path or label
+// text. It travels with its row through sorting and removal; an item changed in place after that
+// needs its key worked out again.
+struct SearchKey {
+  bool ready = false;
+  bool plain_path = false;  // ui::plain_path_text of the item's path
+  std::string project;      // ui::project_label of the item
+  std::string text;         // "{project}\n{label}\n{ecosystem}\n{kind title}", each part lower-cased
+};
+
 // One row of the results: the found item and whether it is chosen for clearing.
 struct ResultRow {
   scanner::ScanItem item;
   bool selected = false;
+  SearchKey search{};
 };
 
 // The notice line under the list; an error shows in the palette's error colour.

@@ -131,6 +131,31 @@ bool TextNeedle::matches(const scanner::ScanItem& item, std::string_view project
   return true;
 }
 
+// A word holds no white space, so it occurs in one of the joined parts exactly when it occurs in the
+// joined text.
+bool TextNeedle::matches_search_text(std::string_view lowered) const {
+  return std::all_of(words_.begin(), words_.end(), [lowered](std::string_view word) {
+    return lowered.find(word) != std::string_view::npos;
+  });
+}
+
+void fill_search_key(ResultRow& row) {
+  const scanner::ScanItem& item = row.item;
+  SearchKey& key = row.search;
+  std::string scratch;
+  key.project = std::string(project_label(item, scratch));
+#ifndef _WIN32
+  key.plain_path = plain_path_text(item.path.native());
+#endif
+  key.text = lower_text(key.project);
+  for (const std::string_view part :
+       {std::string_view(item.label), std::string_view(item.ecosystem), scanner::kind_title(item.kind)}) {
+    key.text += '\n';
+    key.text += lower_text(part);
+  }
+  key.ready = true;
+}
+
 bool plain_path_text(std::string_view text) {
   if (text.empty() || text.starts_with("./") || text == ".") return false;
   // Only what follows a separator can make a component read differently (memchr finds them fast).

@@ -86,6 +86,9 @@ inline constexpr std::array<std::pair<std::uint64_t, std::string_view>, 3> SIZE_
 // its label (the first text of ui::item_labels). Points into the item or into `scratch`.
 [[nodiscard]] std::string_view project_label(const scanner::ScanItem& item, std::string& scratch);
 
+// Works out `row.search` from `row.item`.
+void fill_search_key(ResultRow& row);
+
 // The free-text test of one chip's text, its words lower-cased once: for testing many items.
 class TextNeedle {
  public:
@@ -96,6 +99,8 @@ class TextNeedle {
   [[nodiscard]] bool matches(const scanner::ScanItem& item) const;
   // The same with the item's project label (ui::project_label) already at hand.
   [[nodiscard]] bool matches(const scanner::ScanItem& item, std::string_view project) const;
+  // The same over a result's lower-cased search text (SearchKey::text).
+  [[nodiscard]] bool matches_search_text(std::string_view lowered) const;
 
  private:
   std::string lowered_;

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -112,10 +111,9 @@ class Counter {
       const scanner::ScanItem& item = results[i].item;
       bytes_[i] = item.bytes;
       idle_[i] = item.idle_days;
-      on_drives_[i] = drives_of(item);
-      std::string scratch;
-      std::string_view project = project_label(item, scratch);
-      if (project.data() == scratch.data()) project = names_.emplace_back(std::move(scratch));
+      const SearchKey& key = results[i].search;
+      on_drives_[i] = drives_of(item, key);
+      const std::string_view project = key.project;
       projects_of_[i] = project;
       std::uint8_t failed = 0;
       for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind) {
@@ -124,7 +122,7 @@ class Counter {
         for (std::size_t c = 0; c < others.size(); ++c) {
           const FilterChip& chip = others[c];
           if (chip.kind() != kind) continue;
-          const bool ok = needles[c] ? needles[c]->matches(item, project) : chip.matches(item);
+          const bool ok = needles[c] ? needles[c]->matches_search_text(key.text) : chip.matches(item);
           if (kind == TEXT_KIND && !ok) passed = false;
           if (kind != TEXT_KIND && ok) {
             passed = true;
@@ -164,7 +162,7 @@ class Counter {
     if (const auto* c = std::get_if<FilterChip::Text>(&candidate.value)) {
       const TextNeedle needle(c->text);
       return count_each(kind,
-                        [&](std::size_t i) { return needle.matches(results_[i].item, projects_of_[i]); });
+                        [&](std::size_t i) { return needle.matches_search_text(results_[i].search.text); });
     }
     if (const auto* c = std::get_if<FilterChip::LastUsed>(&candidate.value)) {
       return count_each(kind, [&, days = c->days](std::size_t i) { return idle_[i] && *idle_[i] >= days; });
@@ -195,25 +193,24 @@ class Counter {
   }
 
   // Bit d: the item lies on drive d (of the first 64). A text that begins with a plain mount path is
-  // on it whatever else it holds; only an item whose text does not is checked for being plain, and
-  // compared as a path when it is not.
-  [[nodiscard]] std::uint64_t drives_of(const scanner::ScanItem& item) const {
+  // on it whatever else it holds; an item whose text does not is compared as a path unless both are
+  // plain (the key says whether the item's text is).
+  [[nodiscard]] std::uint64_t drives_of(const scanner::ScanItem& item, const SearchKey& key) const {
     std::uint64_t mask = 0;
 #ifdef _WIN32
+    (void)key;
     for (std::size_t d = 0; d < mounts_.size(); ++d) {
       if (platform::is_under(item.path, mounts_[d])) mask |= 1ull << d;
     }
     return mask;
 #else
-    std::optional<bool> plain;
     const std::string_view text = item.path.native();
     for (std::size_t d = 0; d < mounts_.size(); ++d) {
       bool on = false;
       if (mount_plain_[d] && plain_path_under(text, mounts_[d].native())) {
         on = true;
       } else {
-        if (!plain) plain = plain_path_text(text);
-        on = !(*plain && mount_plain_[d]) && platform::is_under(item.path, mounts_[d]);
+        on = !(key.plain_path && mount_plain_[d]) && platform::is_under(item.path, mounts_[d]);
       }
       if (on) mask |= 1ull << d;
     }
@@ -283,7 +280,6 @@ class Counter {
   std::vector<std::pair<std::string_view, MatchCount>> languages_;
   std::size_t last_language_ = 0;
   Tally& projects_ = scratch_.projects;
-  std::deque<std::string> names_;  // project labels that are not read off a path in place
   std::vector<std::string_view>& projects_of_ = scratch_.projects_of;  // per result: its project label
   // Per result, copied out once so that the age, size and drive candidates need not visit the results.
   std::vector<std::uint64_t>& bytes_ = scratch_.bytes;
@@ -350,6 +346,9 @@ void build_suggestions(Vornacle& view) {
   others.reserve(view.chips.size());
   for (std::size_t i = 0; i < view.chips.size(); ++i) {
     if (!editing || i != *view.editing_chip) others.push_back(view.chips[i].clone());
+  }
+  for (ResultRow& row : view.results) {
+    if (!row.search.ready) fill_search_key(row);
   }
   const Counter counter(others, view.results, view.drives);
 
