@@ -38,9 +38,11 @@ struct FilterSuggestion;  // ui/filters/chip.h
 // needs its key worked out again.
 struct SearchKey {
   bool ready = false;
-  bool plain_path = false;  // ui::plain_path_text of the item's path
-  std::string project;      // ui::project_label of the item
-  std::string text;         // "{project}\n{label}\n{ecosystem}\n{kind title}", each part lower-cased
+  bool plain_path = false;       // ui::plain_path_text of the item's path
+  std::string project;           // ui::project_label of the item
+  std::string text;              // "{project}\n{label}\n{ecosystem}\n{kind title}", each part lower-cased
+  std::uint64_t drives = 0;      // bit d: the item lies on drive d of the mounts numbered `drives_for`
+  std::uint64_t drives_for = 0;  // 0: not worked out yet
 };
 
 // One row of the results: the found item and whether it is chosen for clearing.

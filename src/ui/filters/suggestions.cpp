@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -70,7 +71,13 @@ struct Scratch {
   std::vector<std::optional<std::uint64_t>> idle;
   std::vector<std::uint64_t> on_drives;
   Tally projects;
+  // The mounts the results' drive masks (SearchKey::drives) were last worked out against, and the
+  // number that names that list; a new list takes a number no thread has used.
+  std::vector<std::filesystem::path> mounts;
+  std::uint64_t mounts_generation = 0;
 };
+
+std::atomic<std::uint64_t> last_mounts_generation{0};
 
 Scratch& scratch() {
   thread_local Scratch buffers;
@@ -84,7 +91,7 @@ Scratch& scratch() {
 // pass over the results instead of one per project.
 class Counter {
  public:
-  Counter(const std::vector<FilterChip>& others, const std::vector<ResultRow>& results,
+  Counter(const std::vector<FilterChip>& others, std::vector<ResultRow>& results,
           const std::vector<scanner::Drive>& drives)
       : results_(results) {
     std::vector<std::unique_ptr<TextNeedle>> needles;  // one per chip, for the free-text chips
@@ -101,6 +108,14 @@ class Counter {
       mount_plain_.push_back(plain_path_text(drives[d].mount.native()));
 #endif
     }
+    const bool same_mounts =
+        std::equal(mounts_.begin(), mounts_.end(), scratch_.mounts.begin(), scratch_.mounts.end(),
+                   [](const auto& a, const auto& b) { return a.native() == b.native(); });
+    if (!same_mounts || scratch_.mounts_generation == 0) {
+      scratch_.mounts = mounts_;
+      scratch_.mounts_generation = ++last_mounts_generation;
+    }
+    const std::uint64_t generation = scratch_.mounts_generation;
     projects_.clear();
     failed_.resize(results.size());
     projects_of_.resize(results.size());
@@ -111,8 +126,12 @@ class Counter {
       const scanner::ScanItem& item = results[i].item;
       bytes_[i] = item.bytes;
       idle_[i] = item.idle_days;
-      const SearchKey& key = results[i].search;
-      on_drives_[i] = drives_of(item, key);
+      SearchKey& key = results[i].search;
+      if (key.drives_for != generation) {
+        key.drives = drives_of(item, key);
+        key.drives_for = generation;
+      }
+      on_drives_[i] = key.drives;
       const std::string_view project = key.project;
       projects_of_[i] = project;
       std::uint8_t failed = 0;
