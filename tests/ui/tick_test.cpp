@@ -8,6 +8,7 @@
 #include "auto/totals.h"
 #include "scanner/format.h"
 #include "scanner/scan.h"
+#include "ui/filters/chip.h"
 #include "ui/main_view.h"
 
 namespace vornacle::ui::test {
@@ -124,6 +125,49 @@ TEST_F(Tick, AClearWithFailuresInPermanentModeSaysWhichAndKeepsTheFailedRow) {
       "Cleared 2 (5.00 MB), 1 failed: Permission denied. Some files may be in use or need admin rights.");
   EXPECT_EQ(order(), std::vector<std::string>{"c/dist"});
   EXPECT_EQ(autoclean::load_totals().bytes, 5u << 20);
+}
+
+// The suggestions read each row's search key instead of its item: it must belong to the row's own item
+// through arrival and sorting, a clear that removes rows, and a new scan.
+TEST_F(Tick, EveryRowKeepsTheSearchKeyOfItsOwnItem) {
+  const auto in_step = [this] {
+    for (const ResultRow& row : view->results) {
+      ResultRow fresh{row.item, row.selected};
+      fill_search_key(fresh);
+      ASSERT_TRUE(row.search.ready) << row.item.path;
+      EXPECT_EQ(row.search.project, fresh.search.project) << row.item.path;
+      EXPECT_EQ(row.search.text, fresh.search.text) << row.item.path;
+      EXPECT_EQ(row.search.plain_path, fresh.search.plain_path) << row.item.path;
+    }
+  };
+  arrive("Shop/node_modules", 10);
+  arrive("ledger/target", 20);
+  view->tick(*window);
+  in_step();
+  ASSERT_EQ(order(), (std::vector<std::string>{"ledger/target", "Shop/node_modules"}));
+  EXPECT_EQ(view->results[1].search.project, "Shop");
+  EXPECT_TRUE(view->results[1].search.text.starts_with("shop\nnode_modules\n"));
+
+  arrive("api/dist", 30);
+  arrive("web/.next", 5);
+  view->tick(*window);
+  ASSERT_EQ(order(),
+            (std::vector<std::string>{"api/dist", "ledger/target", "Shop/node_modules", "web/.next"}));
+  in_step();
+
+  view->messages.post(JobMessage{JobMessage::Cleared{30, {path("api/dist"), path("Shop/node_modules")}, {}}});
+  view->tick(*window);
+  ASSERT_EQ(order(), (std::vector<std::string>{"ledger/target", "web/.next"}));
+  in_step();
+
+  view->start_scan({tree.root()}, false, *window);
+  EXPECT_TRUE(view->results.empty());
+  view->scan = state;
+  view->scanning = true;
+  arrive("tool/build", 7);
+  view->tick(*window);
+  ASSERT_EQ(order(), std::vector<std::string>{"tool/build"});
+  in_step();
 }
 
 TEST_F(Tick, JobResultsBecomeNoticesAndStates) {
