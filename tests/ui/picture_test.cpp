@@ -7,40 +7,31 @@
 #include <string>
 
 #include "support/picture_diff.h"
+#include "ui/committed_picture.h"
 #include "ui/gallery/screens.h"
 
 namespace vornacle::ui {
 namespace {
 
-using test::differing_share;
+using vornacle::test::differing_share;
 
 TEST(Picture, EveryScreenMatchesItsCommittedImage) {
   const gallery::Fixture fixture;
   for (const std::string_view screen : gallery::screen_names()) {
     for (const bool dark : {false, true}) {
       const std::string name = std::string(screen) + (dark ? "-dark.png" : "-light.png");
-      const QString path = QString::fromUtf8(VORNACLE_UI_TEST_DATA) + "/" + QString::fromStdString(name);
       const QImage got = gallery::render_screen(screen, dark, fixture);
       ASSERT_EQ(got.width(), 1200);
       ASSERT_EQ(got.height(), 800);
-      const QImage expected(path);
-      const double share = expected.isNull() ? 1.0 : differing_share(got, expected);
-      if (share > 0.002) got.save(path + ".actual.png");
-      EXPECT_LE(share, 0.002) << name
-                              << ": the drawing changed; the new picture is saved beside it as .actual.png";
+      test::expect_committed_picture(got, name);
     }
   }
 }
 
 TEST(Picture, TheBuildingBlocksMatchTheirCommittedImage) {
   for (const bool dark : {false, true}) {
-    const QString path =
-        QString::fromUtf8(VORNACLE_UI_TEST_DATA) + (dark ? "/blocks-dark.png" : "/blocks-light.png");
-    const QImage got = gallery::render_blocks(dark);
-    const QImage expected(path);
-    const double share = expected.isNull() ? 1.0 : differing_share(got, expected);
-    if (share > 0.002) got.save(path + ".actual.png");
-    EXPECT_LE(share, 0.002) << path.toStdString() << ": the new picture is saved beside it as .actual.png";
+    test::expect_committed_picture(gallery::render_blocks(dark),
+                                   dark ? "blocks-dark.png" : "blocks-light.png");
   }
 }
 

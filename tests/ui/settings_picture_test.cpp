@@ -6,7 +6,7 @@
 #include <QImage>
 #include <string>
 
-#include "support/picture_diff.h"
+#include "ui/committed_picture.h"
 #include "ui/gallery/settings_screens.h"
 
 namespace vornacle::ui {
@@ -17,15 +17,10 @@ TEST(SettingsPicture, EverySectionMatchesItsCommittedImage) {
   for (const std::string_view screen : gallery::settings_screen_names()) {
     for (const bool dark : {false, true}) {
       const std::string name = std::string(screen) + (dark ? "-dark.png" : "-light.png");
-      const QString path = QString::fromUtf8(VORNACLE_UI_TEST_DATA) + "/" + QString::fromStdString(name);
       const QImage got = gallery::render_settings_screen(screen, dark, fixture);
       ASSERT_EQ(got.width(), 1200);
       ASSERT_EQ(got.height(), 800);
-      const QImage expected(path);
-      const double share = expected.isNull() ? 1.0 : test::differing_share(got, expected);
-      if (share > 0.002) got.save(path + ".actual.png");
-      EXPECT_LE(share, 0.002) << name
-                              << ": the drawing changed; the new picture is saved beside it as .actual.png";
+      test::expect_committed_picture(got, name);
     }
   }
 }
