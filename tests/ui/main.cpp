@@ -13,22 +13,15 @@
 #include "gui/app.h"
 #include "gui/text.h"
 #include "platform/trash.h"
+#include "support/desktop_home.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   const QString root = home.path();
-  for (const char* sub : {"config", "cache", "data", "runtime"}) QDir(root).mkpath(QString::fromLatin1(sub));
-  QFile::setPermissions(root + "/runtime",
-                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  qputenv("HOME", root.toUtf8());
-  qputenv("XDG_CONFIG_HOME", (root + "/config").toUtf8());
-  qputenv("XDG_CACHE_HOME", (root + "/cache").toUtf8());
-  qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
-  qputenv("XDG_RUNTIME_DIR", (root + "/runtime").toUtf8());
+  vornacle::test::use_desktop_home(root);
   // No update server is asked: the address refuses at once.
   qputenv("VORNACLE_UPDATE_URL", "http://127.0.0.1:9/latest.json");
-  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
   // The desktop's Trash keeps the home and data folders it sees first for the life of the process:
   // let it see these, which outlive every test (a test's own HOME is gone when the test ends), by
   // trashing one file here.
