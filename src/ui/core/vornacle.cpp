@@ -17,6 +17,7 @@
 #include "ui/core/jobs.h"
 #include "ui/core/update_jobs.h"
 #include "ui/filters/chip.h"
+#include "ui/filters/result_index.h"
 #include "ui/window/list_model.h"
 #include "update/install.h"
 

@@ -31,6 +31,7 @@ namespace vornacle::ui {
 struct ListRow;           // ui/window/list_model.h
 struct FilterChip;        // ui/filters/chip.h
 struct FilterSuggestion;  // ui/filters/chip.h
+class ResultIndex;        // ui/filters/result_index.h
 
 // What the filter suggestions read of a result on every frame, worked out once from its item
 // (ui::fill_search_key, when the row arrives) so that a frame over a long list reads no path or label
@@ -43,6 +44,11 @@ struct SearchKey {
   std::string text;              // "{project}\n{label}\n{ecosystem}\n{kind title}", each part lower-cased
   std::uint64_t drives = 0;      // bit d: the item lies on drive d of the mounts numbered `drives_for`
   std::uint64_t drives_for = 0;  // 0: not worked out yet
+  // The numbers of `project` (ui::NO_PROJECT for an item of no project) and of the item's ecosystem in
+  // the ui::ResultIndex whose id is `numbered_for` (0: not numbered yet).
+  std::uint32_t project_number = 0;
+  std::uint32_t ecosystem_number = 0;
+  std::uint64_t numbered_for = 0;
 };
 
 // One row of the results: the found item and whether it is chosen for clearing.
@@ -158,7 +164,8 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   bool palette_open = false;
   std::vector<FilterSuggestion> suggestions;
   std::optional<std::size_t> highlighted;
-  std::vector<ListRow> rows;  // rebuilt by the drawing every frame
+  std::unique_ptr<ResultIndex> result_index;  // made by the first build of the suggestions
+  std::vector<ListRow> rows;                  // rebuilt by the drawing every frame
   gui::FocusHandle focus_handle;
   gui::ScrollHandle suggestion_scroll;
   gui::ScrollHandle list_scroll;

@@ -153,6 +153,9 @@ void fill_search_key(ResultRow& row) {
     key.text += '\n';
     key.text += lower_text(part);
   }
+  // What was worked out from the item before (a drive mask, numbers) is worked out again.
+  key.drives_for = 0;
+  key.numbered_for = 0;
   key.ready = true;
 }
 

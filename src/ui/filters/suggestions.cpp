@@ -2,18 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/text.h"
 #include "ui/core/sort.h"
 #include "ui/core/vornacle.h"
+#include "ui/filters/result_index.h"
 #include "ui/window/list_model.h"
 
 namespace vornacle::ui {
@@ -52,48 +51,19 @@ MatchCount sum(MatchCount a, MatchCount b) {
   return {a.count + b.count, a.bytes + b.bytes};
 }
 
-// FNV-1a: the keys are short names, hashed once per result and frame.
-struct NameHash {
-  std::size_t operator()(std::string_view text) const {
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<std::size_t>(h);
-  }
-};
-using Tally = std::unordered_map<std::string_view, MatchCount, NameHash>;
-
-// What one build works out per result, kept for the life of the (UI) thread so that a frame over a
-// large list reuses its buffers instead of allocating and faulting in megabytes anew.
-struct Scratch {
-  std::vector<std::uint8_t> failed;
-  std::vector<std::string_view> projects_of;
-  std::vector<std::uint64_t> bytes;
-  std::vector<std::optional<std::uint64_t>> idle;
-  std::vector<std::uint64_t> on_drives;
-  Tally projects;
-  // The mounts the results' drive masks (SearchKey::drives) were last worked out against, and the
-  // number that names that list; a new list takes a number no thread has used.
-  std::vector<std::filesystem::path> mounts;
-  std::uint64_t mounts_generation = 0;
-};
-
-std::atomic<std::uint64_t> last_mounts_generation{0};
-
-Scratch& scratch() {
-  thread_local Scratch buffers;
-  return buffers;
-}
+constexpr std::size_t PROJECT_KIND = 7;
 
 // Counts, for one build, how many results each candidate would leave. The result is exactly what
 // ui::count_matches gives for the other chips and the candidate, worked out for all candidates in a
 // few passes: each result is tested once against the other chips, kind by kind, and the results are
-// tallied by group, kind, ecosystem and project, so that a list of thousands of projects costs one
-// pass over the results instead of one per project.
+// tallied by group, kind, ecosystem and project number, so that a list of thousands of projects costs
+// one pass over the results instead of one per project. The per-result values go into the index's
+// compact arrays, which the candidates' own passes read instead of the rows.
 class Counter {
  public:
   Counter(const std::vector<FilterChip>& others, std::vector<ResultRow>& results,
-          const std::vector<scanner::Drive>& drives)
-      : results_(results) {
+          const std::vector<scanner::Drive>& drives, ResultIndex& index)
+      : results_(results), index_(index) {
     std::vector<std::unique_ptr<TextNeedle>> needles;  // one per chip, for the free-text chips
     for (const FilterChip& chip : others) {
       present_[chip.kind()] = true;
@@ -109,31 +79,39 @@ class Counter {
 #endif
     }
     const bool same_mounts =
-        std::equal(mounts_.begin(), mounts_.end(), scratch_.mounts.begin(), scratch_.mounts.end(),
+        std::equal(mounts_.begin(), mounts_.end(), index.mounts.begin(), index.mounts.end(),
                    [](const auto& a, const auto& b) { return a.native() == b.native(); });
-    if (!same_mounts || scratch_.mounts_generation == 0) {
-      scratch_.mounts = mounts_;
-      scratch_.mounts_generation = ++last_mounts_generation;
+    if (!same_mounts || index.mounts_generation == 0) {
+      index.mounts = mounts_;
+      index.mounts_generation = ResultIndex::new_generation();
     }
-    const std::uint64_t generation = scratch_.mounts_generation;
-    projects_.clear();
-    failed_.resize(results.size());
-    projects_of_.resize(results.size());
-    bytes_.resize(results.size());
-    idle_.resize(results.size());
-    on_drives_.resize(results.size());
+    const std::uint64_t generation = index.mounts_generation;
+    // The names of earlier scans stay in the index; once they far outnumber the projects the results
+    // held at the last build, it starts over and numbers the rows afresh.
+    const auto live = static_cast<std::size_t>(std::count_if(
+        index.project_rows.begin(), index.project_rows.end(), [](std::uint32_t rows) { return rows > 0; }));
+    if (index.project_count() > 1024 && index.project_count() > 4 * live) index.start_over();
+    index.failed.resize(results.size());
+    index.bytes.resize(results.size());
+    index.idle.resize(results.size());
+    index.on_drives.resize(results.size());
+    index.project_rows.assign(index.project_count(), 0);
+    index.project_counts.assign(index.project_count(), MatchCount{});
+    index.ecosystem_rows.assign(index.ecosystem_count(), 0);
+    index.ecosystem_counts.assign(index.ecosystem_count(), MatchCount{});
     for (std::size_t i = 0; i < results.size(); ++i) {
-      const scanner::ScanItem& item = results[i].item;
-      bytes_[i] = item.bytes;
-      idle_[i] = item.idle_days;
-      SearchKey& key = results[i].search;
+      ResultRow& row = results[i];
+      if (!row.search.ready) fill_search_key(row);
+      const scanner::ScanItem& item = row.item;
+      SearchKey& key = row.search;
+      if (key.numbered_for != index.id()) number(key, item);
       if (key.drives_for != generation) {
         key.drives = drives_of(item, key);
         key.drives_for = generation;
       }
-      on_drives_[i] = key.drives;
-      const std::string_view project = key.project;
-      projects_of_[i] = project;
+      index.bytes[i] = item.bytes;
+      index.idle[i] = item.idle_days;
+      index.on_drives[i] = key.drives;
       std::uint8_t failed = 0;
       for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind) {
         if (!present_[kind]) continue;
@@ -150,8 +128,8 @@ class Counter {
         }
         if (!passed) failed |= static_cast<std::uint8_t>(1u << kind);
       }
-      failed_[i] = failed;
-      tally(item, project, failed);
+      index.failed[i] = failed;
+      tally(item, key, failed);
     }
   }
 
@@ -162,20 +140,20 @@ class Counter {
     if (const auto* c = std::get_if<FilterChip::Type>(&candidate.value))
       return sum(always_[kind], types_[static_cast<std::size_t>(c->kind)]);
     if (const auto* c = std::get_if<FilterChip::Language>(&candidate.value)) {
-      for (const auto& [ecosystem, count] : languages_) {
-        if (ecosystem == c->ecosystem) return sum(always_[kind], count);
+      for (std::uint32_t n = 0; n < index_.ecosystem_count(); ++n) {
+        if (index_.ecosystem(n) == c->ecosystem) return sum(always_[kind], index_.ecosystem_counts[n]);
       }
       return always_[kind];
     }
     if (const auto* c = std::get_if<FilterChip::Project>(&candidate.value)) {
-      const auto it = projects_.find(c->name);
-      return sum(always_[kind], it == projects_.end() ? MatchCount{} : it->second);
+      const std::optional<std::uint32_t> n = index_.find_project(c->name);
+      return n ? project(*n) : always_[kind];
     }
     if (const auto* c = std::get_if<FilterChip::Drive>(&candidate.value)) {
       for (std::size_t d = 0; d < mounts_.size(); ++d) {
         if (mounts_[d].native() != c->mount.native()) continue;
         const std::uint64_t bit = 1ull << d;
-        return count_each(kind, [&](std::size_t i) { return (on_drives_[i] & bit) != 0; });
+        return count_each(kind, [&](std::size_t i) { return (index_.on_drives[i] & bit) != 0; });
       }
     }
     if (const auto* c = std::get_if<FilterChip::Text>(&candidate.value)) {
@@ -184,31 +162,59 @@ class Counter {
                         [&](std::size_t i) { return needle.matches_search_text(results_[i].search.text); });
     }
     if (const auto* c = std::get_if<FilterChip::LastUsed>(&candidate.value)) {
-      return count_each(kind, [&, days = c->days](std::size_t i) { return idle_[i] && *idle_[i] >= days; });
+      return count_each(
+          kind, [&, days = c->days](std::size_t i) { return index_.idle[i] && *index_.idle[i] >= days; });
     }
     if (const auto* c = std::get_if<FilterChip::Size>(&candidate.value))
-      return count_each(kind, [&, bytes = c->bytes](std::size_t i) { return bytes_[i] >= bytes; });
+      return count_each(kind, [&, bytes = c->bytes](std::size_t i) { return index_.bytes[i] >= bytes; });
     return count_each(kind, [&](std::size_t i) { return candidate.matches(results_[i].item); });
   }
 
+  // The counts of the project candidate of number `n`.
+  [[nodiscard]] MatchCount project(std::uint32_t n) const {
+    return sum(always_[PROJECT_KIND], index_.project_counts[n]);
+  }
+
   // One pass for a candidate of `kind` that `passes` tests by result position. The sizes come from the
-  // constructor's copy, so a test that reads only the copied values (size, idle age, drives) never
-  // visits the results themselves.
+  // index's copy, so a test that reads only the copied values (size, idle age, drives) never visits
+  // the results themselves.
   template <class Test>
   [[nodiscard]] MatchCount count_each(std::size_t kind, const Test& passes) const {
     MatchCount out;
     const auto bit = static_cast<std::uint8_t>(1u << kind);
-    for (std::size_t i = 0; i < failed_.size(); ++i) {
-      const std::uint8_t failed = failed_[i];
+    const std::vector<std::uint8_t>& all_failed = index_.failed;
+    for (std::size_t i = 0; i < results_.size(); ++i) {
+      const std::uint8_t failed = all_failed[i];
       if ((failed & ~bit) != 0) continue;
       if (kind == TEXT_KIND && (failed & bit) != 0) continue;
       const bool own = kind != TEXT_KIND && present_[kind] && (failed & bit) == 0;
       if (own || passes(i)) {
         ++out.count;
-        out.bytes += bytes_[i];
+        out.bytes += index_.bytes[i];
       }
     }
     return out;
+  }
+
+  // The distinct ecosystems among all results, in no order.
+  [[nodiscard]] std::vector<std::string_view> ecosystems() const {
+    std::vector<std::string_view> out;
+    for (std::uint32_t n = 0; n < index_.ecosystem_count(); ++n) {
+      if (index_.ecosystem_rows[n] > 0) out.push_back(index_.ecosystem(n));
+    }
+    return out;
+  }
+
+ private:
+  // Gives the key the index's numbers of its project and ecosystem, with room for them in the tallies.
+  void number(SearchKey& key, const scanner::ScanItem& item) {
+    key.project_number = scanner::is_shared_kind(item.kind) ? NO_PROJECT : index_.project_number(key.project);
+    key.ecosystem_number = index_.ecosystem_number(item.ecosystem);
+    key.numbered_for = index_.id();
+    index_.project_rows.resize(index_.project_count(), 0);
+    index_.project_counts.resize(index_.project_count(), MatchCount{});
+    index_.ecosystem_rows.resize(index_.ecosystem_count(), 0);
+    index_.ecosystem_counts.resize(index_.ecosystem_count(), MatchCount{});
   }
 
   // Bit d: the item lies on drive d (of the first 64). A text that begins with a plain mount path is
@@ -237,28 +243,10 @@ class Counter {
 #endif
   }
 
-  // The distinct ecosystems and project labels among all results, in no order.
-  [[nodiscard]] std::vector<std::string_view> ecosystems() const {
-    std::vector<std::string_view> out;
-    for (const auto& [ecosystem, count] : languages_) out.push_back(ecosystem);
-    return out;
-  }
-  [[nodiscard]] std::vector<std::string_view> projects() const {
-    return keys(projects_);
-  }
-
- private:
-  static std::vector<std::string_view> keys(const Tally& tally) {
-    std::vector<std::string_view> out;
-    out.reserve(tally.size());
-    for (const auto& [key, count] : tally) out.push_back(key);
-    return out;
-  }
-
   // Files the item under the value each keyed kind would test: a result that the other chips of that
   // kind let through counts for every candidate of the kind ("always"), any other only for the
   // candidate of its own value; results that another kind rejects count for none.
-  void tally(const scanner::ScanItem& item, std::string_view project, std::uint8_t failed) {
+  void tally(const scanner::ScanItem& item, const SearchKey& key, std::uint8_t failed) {
     const auto file = [&](std::size_t kind, MatchCount& keyed) {
       const auto bit = static_cast<std::uint8_t>(1u << kind);
       if ((failed & ~bit) != 0) return;
@@ -270,40 +258,20 @@ class Counter {
     };
     file(1, sections_[static_cast<std::size_t>(list_group_of(item))]);
     file(3, types_[static_cast<std::size_t>(item.kind)]);
-    file(2, language(item.ecosystem));
-    if (!scanner::is_shared_kind(item.kind)) file(7, projects_[project]);
+    ++index_.ecosystem_rows[key.ecosystem_number];
+    file(2, index_.ecosystem_counts[key.ecosystem_number]);
+    if (key.project_number != NO_PROJECT) {
+      ++index_.project_rows[key.project_number];
+      file(PROJECT_KIND, index_.project_counts[key.project_number]);
+    }
   }
 
   const std::vector<ResultRow>& results_;
+  ResultIndex& index_;
   std::array<bool, FILTER_KIND_COUNT> present_{};
-  Scratch& scratch_ = scratch();
-  std::vector<std::uint8_t>& failed_ = scratch_.failed;  // bit k: the other chips of kind k reject the result
   std::array<MatchCount, FILTER_KIND_COUNT> always_{};
   std::array<MatchCount, LIST_GROUPS.size()> sections_{};
   std::array<MatchCount, scanner::ITEM_KIND_TITLES.size()> types_{};
-  // The ecosystems are a few dozen constant texts: a short list, most texts found by their address.
-  MatchCount& language(std::string_view ecosystem) {
-    if (last_language_ < languages_.size() && languages_[last_language_].first.data() == ecosystem.data() &&
-        languages_[last_language_].first.size() == ecosystem.size())
-      return languages_[last_language_].second;
-    for (std::size_t k = 0; k < languages_.size(); ++k) {
-      if (languages_[k].first == ecosystem) {
-        last_language_ = k;
-        return languages_[k].second;
-      }
-    }
-    last_language_ = languages_.size();
-    return languages_.emplace_back(ecosystem, MatchCount{}).second;
-  }
-
-  std::vector<std::pair<std::string_view, MatchCount>> languages_;
-  std::size_t last_language_ = 0;
-  Tally& projects_ = scratch_.projects;
-  std::vector<std::string_view>& projects_of_ = scratch_.projects_of;  // per result: its project label
-  // Per result, copied out once so that the age, size and drive candidates need not visit the results.
-  std::vector<std::uint64_t>& bytes_ = scratch_.bytes;
-  std::vector<std::optional<std::uint64_t>>& idle_ = scratch_.idle;
-  std::vector<std::uint64_t>& on_drives_ = scratch_.on_drives;
   std::vector<std::filesystem::path> mounts_;
   std::vector<bool> mount_plain_;
 };
@@ -366,10 +334,9 @@ void build_suggestions(Vornacle& view) {
   for (std::size_t i = 0; i < view.chips.size(); ++i) {
     if (!editing || i != *view.editing_chip) others.push_back(view.chips[i].clone());
   }
-  for (ResultRow& row : view.results) {
-    if (!row.search.ready) fill_search_key(row);
-  }
-  const Counter counter(others, view.results, view.drives);
+  if (!view.result_index) view.result_index = std::make_unique<ResultIndex>();
+  ResultIndex& index = *view.result_index;
+  const Counter counter(others, view.results, view.drives, index);
 
   // The candidates in their fixed order; the first `parsed` were read from the typed text.
   std::vector<FilterChip> candidates =
@@ -384,11 +351,15 @@ void build_suggestions(Vornacle& view) {
   for (const auto& [days, text] : AGE_PRESETS) candidates.push_back({FilterChip::LastUsed{days}});
   for (const auto& [bytes, text] : SIZE_PRESETS) candidates.push_back({FilterChip::Size{bytes}});
   for (const scanner::Drive& drive : view.drives) candidates.push_back({FilterChip::Drive{drive.mount}});
-  std::vector<std::string_view> projects = counter.projects();
-  std::vector<std::string> names(projects.begin(), projects.end());
-  sort_strings(names);
-  for (std::string& name : names) candidates.push_back({FilterChip::Project{std::move(name)}});
 
+  // A candidate is offered for the typed text when its label, lower-cased, holds the text or the name
+  // of its kind begins with it.
+  std::array<bool, FILTER_KIND_COUNT> kind_named{};
+  for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind)
+    kind_named[kind] = lower_text(FILTER_KIND_NAMES[kind]).starts_with(query);
+  const auto names_query = [&](std::string_view lowered_label, std::size_t kind) {
+    return kind_named[kind] || lowered_label.find(query) != std::string_view::npos;
+  };
   std::vector<FilterSuggestion> list;
   const auto equals = [](const FilterChip& chip) {
     return [&chip](const FilterChip& c) { return c.eq(chip); };
@@ -397,19 +368,34 @@ void build_suggestions(Vornacle& view) {
     FilterChip& candidate = candidates[k];
     if (edited && candidate.kind() != edited->kind()) continue;
     if (std::any_of(others.begin(), others.end(), equals(candidate))) continue;
-    // Ecosystems and projects are distinct already; the quantities read from the text may repeat a
-    // preset, and two drives may share a mount.
-    const bool keyed = std::holds_alternative<FilterChip::Language>(candidate.value) ||
-                       std::holds_alternative<FilterChip::Project>(candidate.value);
+    // Ecosystems are distinct already; the quantities read from the text may repeat a preset, and two
+    // drives may share a mount.
+    const bool keyed = std::holds_alternative<FilterChip::Language>(candidate.value);
     if (!keyed && std::any_of(list.begin(), list.end(),
                               [&](const FilterSuggestion& s) { return s.chip.eq(candidate); }))
       continue;
-    if (k >= parsed && !query.empty() && lower_text(candidate.label()).find(query) == std::string::npos &&
-        !lower_text(candidate.kind_name()).starts_with(query))
+    if (k >= parsed && !query.empty() && !names_query(lower_text(candidate.label()), candidate.kind()))
       continue;
     const MatchCount counts = counter.count(candidate);
     if (k >= parsed && counts.count == 0) continue;
     list.push_back({std::move(candidate), counts.count, counts.bytes});
+  }
+  // The projects come last, in the index's name order. They are thousands, so the tests above are
+  // taken cheapest first, on the index's lower-cased labels and tallies, and a chip is made only for
+  // a project that is offered; each label occurs once, so none repeats an entry taken.
+  if (!edited || edited->kind() == PROJECT_KIND) {
+    std::vector<std::string_view> taken;  // the other chips' projects
+    for (const FilterChip& chip : others) {
+      if (const auto* c = std::get_if<FilterChip::Project>(&chip.value)) taken.push_back(c->name);
+    }
+    for (const std::uint32_t n : index.projects_in_order()) {
+      if (index.project_rows[n] == 0) continue;  // a label of rows that are gone
+      if (!query.empty() && !names_query(index.lowered_project(n), PROJECT_KIND)) continue;
+      const MatchCount counts = counter.project(n);
+      if (counts.count == 0) continue;
+      if (std::find(taken.begin(), taken.end(), index.project(n)) != taken.end()) continue;
+      list.push_back({{FilterChip::Project{index.project(n)}}, counts.count, counts.bytes});
+    }
   }
 
   if (!query.empty()) {

@@ -3,7 +3,7 @@
 // 1200 x 800 raster image at 1x and 2x. Prints the median and the 90th percentile of whole frames and
 // of their two phases. Not a test: run it by hand on a quiet machine.
 //
-//   ui_frame_bench [frames]
+//   ui_frame_bench [frames] [filters]     ("filters": only the filter cases)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -28,6 +28,16 @@ double percentile(std::vector<double> v, double q) {
   return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
+// A 1200 x 800 raster image at `scale` device pixels per logical pixel.
+QImage frame_image(float scale) {
+  QImage image(static_cast<int>(std::ceil(1200 * scale)), static_cast<int>(std::ceil(800 * scale)),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  image.setDotsPerMeterX(3780);
+  image.setDotsPerMeterY(3780);
+  return image;
+}
+
 void run_case(std::size_t results, float scale, int frames, const vornacle::ui::gallery::Fixture& fixture) {
   using namespace vornacle;
   const auto view = ui::gallery::results_view(results, false, fixture);
@@ -38,11 +48,7 @@ void run_case(std::size_t results, float scale, int frames, const vornacle::ui::
   view->list_scroll.scroll_to_item(view->rows.size() / 2);
   window.layout_frame();
   window.mouse_move({300, 300});
-  QImage image(static_cast<int>(std::ceil(1200 * scale)), static_cast<int>(std::ceil(800 * scale)),
-               QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(scale);
-  image.setDotsPerMeterX(3780);
-  image.setDotsPerMeterY(3780);
+  QImage image = frame_image(scale);
   std::vector<double> total, layout, paint;
   for (int i = 0; i < frames + 10; ++i) {
     QElapsedTimer t;
@@ -66,11 +72,11 @@ void run_case(std::size_t results, float scale, int frames, const vornacle::ui::
       percentile(layout, 0.5), percentile(paint, 0.5));
 }
 
-// Whole frames (render, layout, paint) at 1x after `step` changes the view, as the filters change it.
+// Whole frames (render, layout, paint) at `scale` after `step` changes the view, as the filters change it.
 template <class Step>
-std::vector<double> filter_frames(vornacle::ui::Vornacle& view, vornacle::gui::Window& window, int frames,
-                                  Step step) {
-  QImage image(1200, 800, QImage::Format_ARGB32_Premultiplied);
+std::vector<double> filter_frames(vornacle::ui::Vornacle& view, vornacle::gui::Window& window, float scale,
+                                  int frames, Step step) {
+  QImage image = frame_image(scale);
   std::vector<double> total;
   for (int i = 0; i < frames + 10; ++i) {
     step(view, i);
@@ -99,33 +105,40 @@ void print(const char* what, const std::vector<double>& frames) {
               percentile(frames, 0.9));
 }
 
-// The filters over 100,000 results spread over 5,000 projects: typing one character into the open
-// palette (suggestions rebuilt and counted every frame), committing a chip (rows rebuilt), and the
-// palette's shadow over panels of every height (blurred once, then only cut and stretched).
-void run_filters(int frames, const vornacle::ui::gallery::Fixture& fixture) {
+// The filters over `results` results spread over one project for every 20 of them (5,000 for 100,000)
+// at `scale`: typing one character into the open palette (suggestions rebuilt and counted every frame),
+// the palette open with nothing typed, and committing a chip (rows rebuilt).
+void run_filters(std::size_t results, float scale, int frames,
+                 const vornacle::ui::gallery::Fixture& fixture) {
   using namespace vornacle;
-  const auto view = ui::gallery::results_view(100000, false, fixture);
+  const auto view = ui::gallery::results_view(results, false, fixture);
+  const std::size_t projects = std::max<std::size_t>(1, results / 20);
   for (std::size_t i = 0; i < view->results.size(); ++i) {
     scanner::ScanItem& item = view->results[i].item;
     if (scanner::is_shared_kind(item.kind)) continue;
-    item.path = fixture.home() / "code" / ("project-" + std::to_string(i % 5000)) / item.label;
+    item.path = fixture.home() / "code" / ("project-" + std::to_string(i % projects)) / item.label;
   }
   gui::Window window({1200, 800});
   window.set_root_view(view);
   window.layout_frame();
   view->palette_open = true;
-  print("100,000 results at 1x, typing one character (\"n\" / \"no\")",
-        filter_frames(*view, window, frames, [](ui::Vornacle& v, int i) {
+  char what[96];
+  const auto title = [&](const char* action) {
+    std::snprintf(what, sizeof what, "%zu results at %gx, %s", results, static_cast<double>(scale), action);
+    return what;
+  };
+  print(title("typing one character (\"n\" / \"no\")"),
+        filter_frames(*view, window, scale, frames, [](ui::Vornacle& v, int i) {
           v.query = i % 2 == 0 ? "n" : "no";
           v.highlighted = 0;
         }));
-  print("100,000 results at 1x, typing one character (\"2\" / \"2g\")",
-        filter_frames(*view, window, frames, [](ui::Vornacle& v, int i) {
+  print(title("typing one character (\"2\" / \"2g\")"),
+        filter_frames(*view, window, scale, frames, [](ui::Vornacle& v, int i) {
           v.query = i % 2 == 0 ? "2" : "2g";
           v.highlighted = 0;
         }));
-  print("100,000 results at 1x, palette open, nothing typed",
-        filter_frames(*view, window, frames, [](ui::Vornacle& v, int) { v.query.clear(); }));
+  print(title("palette open, nothing typed"),
+        filter_frames(*view, window, scale, frames, [](ui::Vornacle& v, int) { v.query.clear(); }));
   view->palette_open = false;
   view->query.clear();
   std::vector<ui::FilterChip> text(1), size_and_language(2), other_size(2);
@@ -134,14 +147,15 @@ void run_filters(int frames, const vornacle::ui::gallery::Fixture& fixture) {
   size_and_language[1].value = ui::FilterChip::Language{"Rust"};
   other_size[0].value = ui::FilterChip::Size{2ull << 20};
   other_size[1].value = ui::FilterChip::Language{"Rust"};
-  print("100,000 results at 1x, committing a text chip (\"node\")",
-        filter_frames(*view, window, frames, [&](ui::Vornacle& v, int i) {
+  print(title("committing a text chip (\"node\")"),
+        filter_frames(*view, window, scale, frames, [&](ui::Vornacle& v, int i) {
           v.chips = i % 2 == 0 ? text : std::vector<ui::FilterChip>();
         }));
-  print("100,000 results at 1x, committing a size chip and a language chip",
-        filter_frames(*view, window, frames, [&](ui::Vornacle& v, int i) {
+  print(title("committing a size chip and a language chip"),
+        filter_frames(*view, window, scale, frames, [&](ui::Vornacle& v, int i) {
           v.chips = i % 2 == 0 ? size_and_language : other_size;
         }));
+  if (results != 100000 || scale != 1.0f) return;
   // The panel's height follows the number of suggestions (82 px for one, up to 380 px). Each line is
   // the first frame at a new height: its paint-cache misses are what that frame had to draw afresh
   // (a shadow blurred again would show here; rounded boxes of a new width show as one miss each).
@@ -169,11 +183,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not load bundled fonts: %s\n", failed.c_str());
   }
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
+  const bool only_filters = argc > 2 && std::string(argv[2]) == "filters";
   const ui::gallery::Fixture fixture;
   std::printf("results layout, 1200 x 800, raster, %d frames per case\n", frames);
-  for (const std::size_t results : {std::size_t{5000}, std::size_t{100000}}) {
-    for (const float scale : {1.0f, 2.0f}) run_case(results, scale, frames, fixture);
+  if (!only_filters) {
+    for (const std::size_t results : {std::size_t{5000}, std::size_t{100000}}) {
+      for (const float scale : {1.0f, 2.0f}) run_case(results, scale, frames, fixture);
+    }
   }
-  run_filters(frames, fixture);
+  for (const std::size_t results : {std::size_t{100000}, std::size_t{5000}}) {
+    for (const float scale : {1.0f, 2.0f}) run_filters(results, scale, frames, fixture);
+  }
   return 0;
 }
