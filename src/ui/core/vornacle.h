@@ -44,9 +44,10 @@ struct SearchKey {
   std::string text;              // "{project}\n{label}\n{ecosystem}\n{kind title}", each part lower-cased
   std::uint64_t drives = 0;      // bit d: the item lies on drive d of the mounts numbered `drives_for`
   std::uint64_t drives_for = 0;  // 0: not worked out yet
-  // The numbers of `project` (ui::NO_PROJECT for an item of no project) and of the item's ecosystem in
-  // the ui::ResultIndex whose id is `numbered_for` (0: not numbered yet).
+  // The numbers of `project` (ui::NO_PROJECT for an item of no project), of the item's label and of its
+  // ecosystem in the ui::ResultIndex whose id is `numbered_for` (0: not numbered yet).
   std::uint32_t project_number = 0;
+  std::uint32_t label_number = 0;
   std::uint32_t ecosystem_number = 0;
   std::uint64_t numbered_for = 0;
 };

@@ -54,7 +54,7 @@ bool is_space(char32_t c) {
 }
 
 // The words of `text`, split at Unicode white space, empty pieces dropped.
-std::vector<std::string_view> words(std::string_view text) {
+std::vector<std::string_view> split_words(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t at = 0, start = 0;
   while (at < text.size()) {
@@ -108,7 +108,7 @@ bool on_drive(const std::filesystem::path& path, const std::filesystem::path& mo
 }  // namespace
 
 TextNeedle::TextNeedle(std::string_view text) : lowered_(lower_text(text)) {
-  words_ = words(lowered_);
+  words_ = split_words(lowered_);
 }
 
 // The item's search text is "{project} {label} {ecosystem} {kind title}", lower-cased. A word holds no

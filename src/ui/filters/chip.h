@@ -101,6 +101,8 @@ class TextNeedle {
   [[nodiscard]] bool matches(const scanner::ScanItem& item, std::string_view project) const;
   // The same over a result's lower-cased search text (SearchKey::text).
   [[nodiscard]] bool matches_search_text(std::string_view lowered) const;
+  // The lower-cased words, none empty; no words let every item through.
+  [[nodiscard]] const std::vector<std::string_view>& words() const { return words_; }
 
  private:
   std::string lowered_;

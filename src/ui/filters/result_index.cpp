@@ -30,23 +30,37 @@ std::uint64_t ResultIndex::new_generation() {
 void ResultIndex::start_over() {
   id_ = new_generation();
   projects_.clear();
-  lowered_.clear();
-  project_numbers_.clear();
+  labels_.clear();
   by_name_.clear();
   ecosystems_.clear();
+  lowered_ecosystems_.clear();
+}
+
+std::uint32_t ResultIndex::Names::number(std::string_view text, bool keep_text) {
+  if (const auto it = numbers.find(text); it != numbers.end()) return it->second;
+  const auto n = static_cast<std::uint32_t>(lowered.size());
+  if (keep_text) texts.emplace_back(text);
+  lowered.push_back(lower_text(text));
+  numbers.emplace(std::string(text), n);
+  return n;
+}
+
+void ResultIndex::Names::clear() {
+  texts.clear();
+  lowered.clear();
+  numbers.clear();
 }
 
 std::uint32_t ResultIndex::project_number(std::string_view label) {
-  if (const auto it = project_numbers_.find(label); it != project_numbers_.end()) return it->second;
-  const auto number = static_cast<std::uint32_t>(projects_.size());
-  projects_.emplace_back(label);
-  lowered_.push_back(lower_text(label));
-  project_numbers_.emplace(projects_.back(), number);
-  return number;
+  return projects_.number(label, true);
+}
+
+std::uint32_t ResultIndex::label_number(std::string_view label) {
+  return labels_.number(label, false);
 }
 
 std::optional<std::uint32_t> ResultIndex::find_project(std::string_view label) const {
-  if (const auto it = project_numbers_.find(label); it != project_numbers_.end()) return it->second;
+  if (const auto it = projects_.numbers.find(label); it != projects_.numbers.end()) return it->second;
   return std::nullopt;
 }
 
@@ -56,14 +70,16 @@ std::uint32_t ResultIndex::ecosystem_number(std::string_view ecosystem) {
     if (ecosystems_[k] == ecosystem) return static_cast<std::uint32_t>(k);
   }
   ecosystems_.push_back(ecosystem);
+  lowered_ecosystems_.push_back(lower_text(ecosystem));
   return static_cast<std::uint32_t>(ecosystems_.size() - 1);
 }
 
 const std::vector<std::uint32_t>& ResultIndex::projects_in_order() {
-  if (by_name_.size() == projects_.size()) return by_name_;
+  if (by_name_.size() == projects_.texts.size()) return by_name_;
   // Only when labels arrived since the last frame: the rows of a scan's tick, not every frame.
-  for (auto n = static_cast<std::uint32_t>(by_name_.size()); n < projects_.size(); ++n) by_name_.push_back(n);
-  sort_positions(by_name_, projects_);
+  for (auto n = static_cast<std::uint32_t>(by_name_.size()); n < projects_.texts.size(); ++n)
+    by_name_.push_back(n);
+  sort_positions(by_name_, projects_.texts);
   return by_name_;
 }
 

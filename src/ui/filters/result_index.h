@@ -33,16 +33,27 @@ class ResultIndex {
   // hold far fewer projects than the names kept from earlier scans.
   void start_over();
 
-  // The number of a project label or an ecosystem, given to it when first seen.
+  // The number of a project label, an item label or an ecosystem, given to it when first seen.
   [[nodiscard]] std::uint32_t project_number(std::string_view label);
+  [[nodiscard]] std::uint32_t label_number(std::string_view label);
   [[nodiscard]] std::uint32_t ecosystem_number(std::string_view ecosystem);
   // The number of a project label seen before, if it was.
   [[nodiscard]] std::optional<std::uint32_t> find_project(std::string_view label) const;
 
-  [[nodiscard]] std::size_t project_count() const { return projects_.size(); }
+  [[nodiscard]] std::size_t project_count() const { return projects_.texts.size(); }
   [[nodiscard]] std::size_t ecosystem_count() const { return ecosystems_.size(); }
-  [[nodiscard]] const std::string& project(std::uint32_t number) const { return projects_[number]; }
-  [[nodiscard]] const std::string& lowered_project(std::uint32_t number) const { return lowered_[number]; }
+  [[nodiscard]] std::size_t label_count() const { return labels_.lowered.size(); }
+  [[nodiscard]] const std::string& project(std::uint32_t number) const { return projects_.texts[number]; }
+  // The texts lower-cased (ui::lower_text), as the search texts hold them.
+  [[nodiscard]] const std::string& lowered_project(std::uint32_t number) const {
+    return projects_.lowered[number];
+  }
+  [[nodiscard]] const std::string& lowered_label(std::uint32_t number) const {
+    return labels_.lowered[number];
+  }
+  [[nodiscard]] const std::string& lowered_ecosystem(std::uint32_t number) const {
+    return lowered_ecosystems_[number];
+  }
   // One of the results' own ecosystem texts (constants of the program).
   [[nodiscard]] std::string_view ecosystem(std::uint32_t number) const { return ecosystems_[number]; }
   // Every project number, in the byte order of the labels (ui::sort_strings); labels that arrived since
@@ -55,6 +66,10 @@ class ResultIndex {
   std::vector<std::uint64_t> bytes;
   std::vector<std::optional<std::uint64_t>> idle;
   std::vector<std::uint64_t> on_drives;
+  std::vector<std::uint32_t> project_of;  // NO_PROJECT for an item of no project
+  std::vector<std::uint32_t> label_of;
+  std::vector<std::uint32_t> ecosystem_of;
+  std::vector<std::uint8_t> kind_of;  // scanner::ItemKind
   // Per project and per ecosystem number: how many results hold it, and what its candidate counts.
   std::vector<std::uint32_t> project_rows;
   std::vector<MatchCount> project_counts;
@@ -68,17 +83,25 @@ class ResultIndex {
   [[nodiscard]] static std::uint64_t new_generation();
 
  private:
-  std::uint64_t id_ = 0;
-  std::vector<std::string> projects_;
-  std::vector<std::string> lowered_;
-  // Looked up by a label's text without copying it.
+  // Looked up by a text without copying it.
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const;
   };
-  std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> project_numbers_;
+  // Texts by number, lower-cased beside them.
+  struct Names {
+    std::vector<std::string> texts;
+    std::vector<std::string> lowered;
+    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> numbers;
+    [[nodiscard]] std::uint32_t number(std::string_view text, bool keep_text);
+    void clear();
+  };
+  std::uint64_t id_ = 0;
+  Names projects_;
+  Names labels_;  // only the lower-cased texts are kept
   std::vector<std::uint32_t> by_name_;
   std::vector<std::string_view> ecosystems_;
+  std::vector<std::string> lowered_ecosystems_;
 };
 
 }  // namespace vornacle::ui

@@ -90,11 +90,20 @@ class Counter {
     // held at the last build, it starts over and numbers the rows afresh.
     const auto live = static_cast<std::size_t>(std::count_if(
         index.project_rows.begin(), index.project_rows.end(), [](std::uint32_t rows) { return rows > 0; }));
-    if (index.project_count() > 1024 && index.project_count() > 4 * live) index.start_over();
-    index.failed.resize(results.size());
-    index.bytes.resize(results.size());
-    index.idle.resize(results.size());
-    index.on_drives.resize(results.size());
+    const std::size_t names = index.project_count() + index.label_count();
+    if (names > 2048 && names > 4 * (live + results.size())) index.start_over();
+    for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind) {
+      if (present_[kind]) tested_.push_back(kind);
+    }
+    const std::size_t n = results.size();
+    index.failed.resize(n);
+    index.bytes.resize(n);
+    index.idle.resize(n);
+    index.on_drives.resize(n);
+    index.project_of.resize(n);
+    index.label_of.resize(n);
+    index.ecosystem_of.resize(n);
+    index.kind_of.resize(n);
     index.project_rows.assign(index.project_count(), 0);
     index.project_counts.assign(index.project_count(), MatchCount{});
     index.ecosystem_rows.assign(index.ecosystem_count(), 0);
@@ -112,9 +121,12 @@ class Counter {
       index.bytes[i] = item.bytes;
       index.idle[i] = item.idle_days;
       index.on_drives[i] = key.drives;
+      index.project_of[i] = key.project_number;
+      index.label_of[i] = key.label_number;
+      index.ecosystem_of[i] = key.ecosystem_number;
+      index.kind_of[i] = static_cast<std::uint8_t>(item.kind);
       std::uint8_t failed = 0;
-      for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind) {
-        if (!present_[kind]) continue;
+      for (const std::size_t kind : tested_) {
         bool passed = kind == TEXT_KIND;
         for (std::size_t c = 0; c < others.size(); ++c) {
           const FilterChip& chip = others[c];
@@ -156,11 +168,7 @@ class Counter {
         return count_each(kind, [&](std::size_t i) { return (index_.on_drives[i] & bit) != 0; });
       }
     }
-    if (const auto* c = std::get_if<FilterChip::Text>(&candidate.value)) {
-      const TextNeedle needle(c->text);
-      return count_each(kind,
-                        [&](std::size_t i) { return needle.matches_search_text(results_[i].search.text); });
-    }
+    if (const auto* c = std::get_if<FilterChip::Text>(&candidate.value)) return count_text(kind, c->text);
     if (const auto* c = std::get_if<FilterChip::LastUsed>(&candidate.value)) {
       return count_each(
           kind, [&, days = c->days](std::size_t i) { return index_.idle[i] && *index_.idle[i] >= days; });
@@ -168,6 +176,42 @@ class Counter {
     if (const auto* c = std::get_if<FilterChip::Size>(&candidate.value))
       return count_each(kind, [&, bytes = c->bytes](std::size_t i) { return index_.bytes[i] >= bytes; });
     return count_each(kind, [&](std::size_t i) { return candidate.matches(results_[i].item); });
+  }
+
+  // A word holds no white space, so it occurs in a result's search text exactly when it occurs in one of
+  // the text's four lower-cased parts: the project label (for an item of no project, its label), the
+  // label, the ecosystem and the kind title. Each distinct part is searched once, and a result is then
+  // only the union of its parts' found words.
+  [[nodiscard]] MatchCount count_text(std::size_t kind, const std::string& text) const {
+    const TextNeedle needle(text);
+    const std::vector<std::string_view>& words = needle.words();
+    if (words.size() > 64) {
+      return count_each(kind,
+                        [&](std::size_t i) { return needle.matches_search_text(results_[i].search.text); });
+    }
+    const auto found = [&words](std::string_view part) {
+      std::uint64_t mask = 0;
+      for (std::size_t w = 0; w < words.size(); ++w) {
+        if (part.find(words[w]) != std::string_view::npos) mask |= 1ull << w;
+      }
+      return mask;
+    };
+    const std::uint64_t every = words.size() == 64 ? ~0ull : (1ull << words.size()) - 1;
+    std::vector<std::uint64_t> in_project(index_.project_count()), in_label(index_.label_count()),
+        in_ecosystem(index_.ecosystem_count());
+    for (std::uint32_t n = 0; n < in_project.size(); ++n) in_project[n] = found(index_.lowered_project(n));
+    for (std::uint32_t n = 0; n < in_label.size(); ++n) in_label[n] = found(index_.lowered_label(n));
+    for (std::uint32_t n = 0; n < in_ecosystem.size(); ++n)
+      in_ecosystem[n] = found(index_.lowered_ecosystem(n));
+    std::array<std::uint64_t, scanner::ITEM_KIND_COUNT> in_kind{};
+    for (std::size_t k = 0; k < in_kind.size(); ++k)
+      in_kind[k] = found(lower_text(scanner::ITEM_KIND_TITLES[k]));
+    return count_each(kind, [&](std::size_t i) {
+      std::uint64_t mask =
+          in_label[index_.label_of[i]] | in_ecosystem[index_.ecosystem_of[i]] | in_kind[index_.kind_of[i]];
+      if (index_.project_of[i] != NO_PROJECT) mask |= in_project[index_.project_of[i]];
+      return mask == every;
+    });
   }
 
   // The counts of the project candidate of number `n`.
@@ -209,6 +253,7 @@ class Counter {
   // Gives the key the index's numbers of its project and ecosystem, with room for them in the tallies.
   void number(SearchKey& key, const scanner::ScanItem& item) {
     key.project_number = scanner::is_shared_kind(item.kind) ? NO_PROJECT : index_.project_number(key.project);
+    key.label_number = index_.label_number(item.label);
     key.ecosystem_number = index_.ecosystem_number(item.ecosystem);
     key.numbered_for = index_.id();
     index_.project_rows.resize(index_.project_count(), 0);
@@ -269,6 +314,7 @@ class Counter {
   const std::vector<ResultRow>& results_;
   ResultIndex& index_;
   std::array<bool, FILTER_KIND_COUNT> present_{};
+  std::vector<std::size_t> tested_;  // the kinds of the other chips, in kind order
   std::array<MatchCount, FILTER_KIND_COUNT> always_{};
   std::array<MatchCount, LIST_GROUPS.size()> sections_{};
   std::array<MatchCount, scanner::ITEM_KIND_TITLES.size()> types_{};
