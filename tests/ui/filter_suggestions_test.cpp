@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "draw_support.h"
 #include "platform/text.h"
+#include "ui/core/sort.h"
 #include "ui/filters/chip.h"
 #include "ui/filters/suggestions.h"
 #include "ui/window/list_model.h"
@@ -271,14 +273,112 @@ TEST_F(Filtering, EveryCountIsWhatTheChipsWithItLetThrough) {
       {{FilterChip::Language{"Rust"}}, {FilterChip::Drive{"/home"}}, {FilterChip::Project{"ledger"}}},
       {{FilterChip::Type{ItemKind::Deps}}, {FilterChip::Text{"zzz"}}},
   };
+  // Several words, a word that only an item label holds ("registry": a package cache, whose project
+  // text is its label), text that is not ASCII, and more words than one pass tells apart.
+  std::string many_words;
+  for (int i = 0; i < 65; ++i) many_words += i % 2 == 0 ? "o " : "s ";
   for (const auto& chips : states) {
-    for (const char* typed : {"", "o", "5", "s"}) {
+    for (const std::string& typed :
+         std::vector<std::string>{"", "o", "5", "s", "node shop", "registry", "\u00dcBER node", many_words}) {
       view.chips = chips;
       type(typed);
       for (const FilterSuggestion& s : view.suggestions) {
         const MatchCount m = count_matches(chips, view.results, s.chip);
         EXPECT_EQ(s.count, m.count) << s.chip.label() << " typed " << typed;
         EXPECT_EQ(s.bytes, m.bytes) << s.chip.label();
+      }
+    }
+  }
+}
+
+// The numbers, name order and drive masks kept from one frame to the next must follow the results: a
+// view that lived through each change offers exactly what a fresh view of the same state offers.
+TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
+  const auto offered = [](Vornacle& v) {
+    std::vector<std::string> out;
+    for (const FilterSuggestion& s : v.suggestions)
+      out.push_back(s.chip.label() + " " + std::to_string(s.count) + " " + std::to_string(s.bytes));
+    return out;
+  };
+  const auto fresh = [&] {
+    DrawnView other;
+    for (const ResultRow& row : view.results) other.add(row.item, row.selected);
+    other.view->drives = view.drives;
+    other.view->chips = view.chips;
+    other.view->query = view.query;
+    other.view->palette_open = true;
+    other.frame();
+    return offered(*other.view);
+  };
+  const auto project_rows = [](std::string project, std::size_t n, std::string_view ecosystem) {
+    std::vector<scanner::ScanItem> out;
+    for (std::size_t i = 0; i < n; ++i) {
+      out.push_back(found("/mnt/d/" + project + std::to_string(i % 3) + "/build" + std::to_string(i),
+                          (i + 1) * MB, ItemKind::Build, ecosystem, i));
+    }
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"nothing changed", [] {}},
+      {"the rows of one project cleared",
+       [&] {
+         std::erase_if(view.results, [](const ResultRow& r) {
+           return r.item.path.string().find("ledger") != std::string::npos;
+         });
+       }},
+      {"a row selected for clearing and one kept out of it",
+       [&] {
+         view.results[0].selected = true;
+         view.results[1].selected = false;
+       }},
+      {"a new scan of other projects, as many rows",
+       [&] {
+         const std::size_t n = view.results.size();
+         view.results.clear();
+         for (scanner::ScanItem& i : project_rows("web", n, "Go")) drawn.add(std::move(i));
+       }},
+      {"rows arriving during the scan",
+       [&] {
+         for (scanner::ScanItem& i : project_rows("api", 4, "Rust")) drawn.add(std::move(i));
+         sort_rows_by_size(view.results);
+       }},
+      {"the drive list changed",
+       [&] {
+         view.drives = {scanner::Drive{"/mnt/d/web1", "Web", 1, 1, false}};
+       }},
+      {"the drives gone", [&] { view.drives.clear(); }},
+      {"an item changed in place and its key worked out again",
+       [&] {
+         view.results[0].item.path = "/home/dev/code/renamed/target";
+         view.results[0].item.ecosystem = "Python";
+         fill_search_key(view.results[0]);
+       }},
+      {"thousands of projects, then few again",
+       [&] {
+         view.results.clear();
+         for (scanner::ScanItem& i : project_rows("many", 3000, "Node.js")) {
+           i.path = i.path.parent_path().parent_path() / ("many" + i.path.filename().string()) / "dist";
+           drawn.add(std::move(i));
+         }
+       }},
+      {"few again", [&] { view.results.erase(view.results.begin() + 3, view.results.end()); }},
+      {"and once more drawn", [] {}},
+  };
+  const std::vector<std::vector<FilterChip>> chip_states = {
+      {}, {{FilterChip::Project{"shop"}}}, {{FilterChip::Project{"web1"}}, {FilterChip::Size{MB}}}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (const auto& chips : chip_states) {
+      for (const char* typed : {"", "e", "b"}) {
+        SCOPED_TRACE(typed);
+        view.chips = chips;
+        type(typed);
+        EXPECT_EQ(offered(view), fresh());
       }
     }
   }
