@@ -293,6 +293,8 @@ TEST_F(Filtering, EveryCountIsWhatTheChipsWithItLetThrough) {
 
 // The numbers, name order and drive masks kept from one frame to the next must follow the results: a
 // view that lived through each change offers exactly what a fresh view of the same state offers.
+// The listed rows are checked too, against passes_chips of each item: the first frame after a change
+// lists the new rows before their search keys are worked out, the later ones through the keys.
 TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
   const auto offered = [](Vornacle& v) {
     std::vector<std::string> out;
@@ -371,7 +373,11 @@ TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
       {"and once more drawn", [] {}},
   };
   const std::vector<std::vector<FilterChip>> chip_states = {
-      {}, {{FilterChip::Project{"shop"}}}, {{FilterChip::Project{"web1"}}, {FilterChip::Size{MB}}}};
+      {{FilterChip::Text{"B"}}},
+      {},
+      {{FilterChip::Project{"shop"}}},
+      {{FilterChip::Project{"web1"}}, {FilterChip::Size{MB}}},
+      {{FilterChip::Text{"B"}}, {FilterChip::Text{"node"}}}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     // Drawn with the chips of the first check just before the change, so that only the change itself
@@ -385,6 +391,12 @@ TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
         view.chips = chips;
         type(typed);
         EXPECT_EQ(offered(view), fresh());
+        std::vector<std::size_t> listed = visible_items(view.rows), passing;
+        std::sort(listed.begin(), listed.end());
+        for (std::size_t i = 0; i < view.results.size(); ++i) {
+          if (passes_chips(chips, view.results[i].item)) passing.push_back(i);
+        }
+        EXPECT_EQ(listed, passing);
       }
     }
   }

@@ -258,18 +258,21 @@ bool FilterChip::label_lacks_prefix(std::string_view typed, const FilterChip& ch
   return !lower_text(chip.label()).starts_with(typed);
 }
 
-bool passes_chips(const std::vector<FilterChip>& chips, const scanner::ScanItem& item) {
+namespace {
+
+// The chips' rule, with `ok(c)` telling whether the item passes chip c alone.
+template <class Test>
+bool passes_each_kind(const std::vector<FilterChip>& chips, const Test& ok) {
   for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind) {
     bool any = false;
     bool passed = false;
-    for (const FilterChip& chip : chips) {
-      if (chip.kind() != kind) continue;
+    for (std::size_t c = 0; c < chips.size(); ++c) {
+      if (chips[c].kind() != kind) continue;
       any = true;
-      const bool ok = chip.matches(item);
       if (kind == 0) {
-        if (!ok) return false;
+        if (!ok(c)) return false;
         passed = true;
-      } else if (ok) {
+      } else if (ok(c)) {
         passed = true;
         break;
       }
@@ -277,6 +280,27 @@ bool passes_chips(const std::vector<FilterChip>& chips, const scanner::ScanItem&
     if (any && !passed) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool passes_chips(const std::vector<FilterChip>& chips, const scanner::ScanItem& item) {
+  return passes_each_kind(chips, [&](std::size_t c) { return chips[c].matches(item); });
+}
+
+ChipFilter::ChipFilter(const std::vector<FilterChip>& chips) : chips_(chips) {
+  for (const FilterChip& chip : chips) {
+    const auto* text = std::get_if<FilterChip::Text>(&chip.value);
+    needles_.push_back(text != nullptr ? std::make_unique<TextNeedle>(text->text) : nullptr);
+  }
+}
+
+bool ChipFilter::passes(const ResultRow& row) const {
+  return passes_each_kind(chips_, [&](std::size_t c) {
+    if (!needles_[c]) return chips_[c].matches(row.item);
+    return row.search.ready ? needles_[c]->matches_search_text(row.search.text)
+                            : needles_[c]->matches(row.item);
+  });
 }
 
 MatchCount count_matches(const std::vector<FilterChip>& chips, const std::vector<ResultRow>& results,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -117,6 +118,18 @@ class TextNeedle {
 
 // AND across kinds, OR within a kind, except that every free-text chip must match. No chips pass all.
 [[nodiscard]] bool passes_chips(const std::vector<FilterChip>& chips, const scanner::ScanItem& item);
+
+// passes_chips for every row of a long list: the free-text chips' words are lower-cased once, and a
+// row whose search key is worked out is searched through its key's text.
+class ChipFilter {
+ public:
+  explicit ChipFilter(const std::vector<FilterChip>& chips);
+  [[nodiscard]] bool passes(const ResultRow& row) const;
+
+ private:
+  const std::vector<FilterChip>& chips_;
+  std::vector<std::unique_ptr<TextNeedle>> needles_;  // one per chip, for the free-text chips
+};
 
 struct MatchCount {
   std::uint64_t count = 0;

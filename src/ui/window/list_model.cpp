@@ -35,9 +35,10 @@ void rebuild_rows(Vornacle& view) {
   thread_local std::array<std::vector<std::size_t>, LIST_GROUPS.size()> members;
   for (auto& m : members) m.clear();
   std::array<std::uint64_t, LIST_GROUPS.size()> bytes{};
+  const ChipFilter filter(view.chips);
   for (std::size_t i = 0; i < view.results.size(); ++i) {
     const scanner::ScanItem& item = view.results[i].item;
-    if (filtered && !passes_chips(view.chips, item)) continue;
+    if (filtered && !filter.passes(view.results[i])) continue;
     const auto g = static_cast<std::size_t>(list_group_of(item));
     members[g].push_back(i);
     bytes[g] += item.bytes;
