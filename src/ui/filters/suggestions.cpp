@@ -58,8 +58,7 @@ constexpr std::size_t PROJECT_KIND = 7;
 // few passes: each result is tested once against the other chips, kind by kind, and the results are
 // tallied by group, kind, ecosystem and project number, so that a list of thousands of projects costs
 // one pass over the results instead of one per project. The per-result values go into the index's
-// compact arrays, which the candidates' own passes read instead of the rows; the arrays and tallies
-// serve the next build too while the rows, the other chips and the drive list stay as they were.
+// compact arrays, which the candidates' own passes read instead of the rows.
 class Counter {
  public:
   Counter(const std::vector<FilterChip>& others, std::vector<ResultRow>& results,
