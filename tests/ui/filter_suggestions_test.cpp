@@ -348,8 +348,6 @@ TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
          for (scanner::ScanItem& i : project_rows("api", 4, "Rust")) drawn.add(std::move(i));
          sort_rows_by_size(view.results);
        }},
-      {"the rows in another order", [&] { std::reverse(view.results.begin(), view.results.end()); }},
-      {"one row in place of another", [&] { view.results[1] = view.results[0]; }},
       {"the drive list changed",
        [&] {
          view.drives = {scanner::Drive{"/mnt/d/web1", "Web", 1, 1, false}};
@@ -380,10 +378,6 @@ TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
       {{FilterChip::Text{"B"}}, {FilterChip::Text{"node"}}}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    // Drawn with the chips of the first check just before the change, so that only the change itself
-    // tells that frame's counts from the next.
-    view.chips = chip_states.front();
-    type("");
     step.change();
     for (const auto& chips : chip_states) {
       for (const char* typed : {"", "e", "b"}) {

@@ -50,7 +50,6 @@ struct SearchKey {
   std::uint32_t label_number = 0;
   std::uint32_t ecosystem_number = 0;
   std::uint64_t numbered_for = 0;
-  std::uint64_t serial = 0;  // given with the numbers, never given twice: tells this row's key apart
 };
 
 // One row of the results: the found item and whether it is chosen for clearing.

@@ -29,7 +29,6 @@ std::uint64_t ResultIndex::new_generation() {
 
 void ResultIndex::start_over() {
   id_ = new_generation();
-  counted = false;
   projects_.clear();
   labels_.clear();
   by_name_.clear();

@@ -4,7 +4,6 @@
 // and the project labels kept in name order, and the buffers a frame fills with each result's counted
 // values. A frame of the open palette then tallies the results by number into plain arrays, and only
 // rows that arrived since the last frame are looked up by their texts.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -76,16 +75,6 @@ class ResultIndex {
   std::vector<MatchCount> project_counts;
   std::vector<std::uint32_t> ecosystem_rows;
   std::vector<MatchCount> ecosystem_counts;
-
-  // The last count and what it was counted for: it holds while every row keeps its key in its place
-  // (the keys' serials, in the order of the results), the other chips stay the same (`counted_for`)
-  // and so does the drive list. Typing into the palette changes none of them.
-  bool counted = false;
-  std::vector<std::uint64_t> serials;
-  std::vector<FilterChip> counted_for;
-  std::array<MatchCount, FILTER_KIND_COUNT> always{};  // per kind: results the other chips of it let through
-  std::array<MatchCount, LIST_GROUPS.size()> sections{};
-  std::array<MatchCount, scanner::ITEM_KIND_COUNT> types{};
 
   // The mounts the rows' drive masks (SearchKey::drives) were last worked out against, and the number
   // that names that list; a new list takes a number no index has used.

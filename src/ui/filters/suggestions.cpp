@@ -84,7 +84,6 @@ class Counter {
     if (!same_mounts || index.mounts_generation == 0) {
       index.mounts = mounts_;
       index.mounts_generation = ResultIndex::new_generation();
-      index.counted = false;
     }
     const std::uint64_t generation = index.mounts_generation;
     // The names of earlier scans stay in the index; once they far outnumber the projects the results
@@ -96,12 +95,7 @@ class Counter {
     for (std::size_t kind = 0; kind < FILTER_KIND_COUNT; ++kind) {
       if (present_[kind]) tested_.push_back(kind);
     }
-    if (index.counted && same_chips(others, index.counted_for) && same_rows(results)) return;
     const std::size_t n = results.size();
-    index.serials.resize(n);
-    always_ = {};
-    sections_ = {};
-    types_ = {};
     index.failed.resize(n);
     index.bytes.resize(n);
     index.idle.resize(n);
@@ -131,7 +125,6 @@ class Counter {
       index.label_of[i] = key.label_number;
       index.ecosystem_of[i] = key.ecosystem_number;
       index.kind_of[i] = static_cast<std::uint8_t>(item.kind);
-      index.serials[i] = key.serial;
       std::uint8_t failed = 0;
       for (const std::size_t kind : tested_) {
         bool passed = kind == TEXT_KIND;
@@ -150,8 +143,6 @@ class Counter {
       index.failed[i] = failed;
       tally(item, key, failed);
     }
-    index.counted_for = others;
-    index.counted = true;
   }
 
   [[nodiscard]] MatchCount count(const FilterChip& candidate) const {
@@ -259,35 +250,12 @@ class Counter {
   }
 
  private:
-  // The same chips in the same order, drives compared by their text: the counts of the last build
-  // were worked out for exactly these.
-  static bool same_chips(const std::vector<FilterChip>& a, const std::vector<FilterChip>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const FilterChip& x, const FilterChip& y) {
-      const auto* dx = std::get_if<FilterChip::Drive>(&x.value);
-      const auto* dy = std::get_if<FilterChip::Drive>(&y.value);
-      if (dx != nullptr && dy != nullptr) return dx->mount.native() == dy->mount.native();
-      return x.eq(y);
-    });
-  }
-
-  // Every row holds the key the last count read at its position. A row that arrived, went or moved,
-  // or whose key was worked out again, has another serial there (or none of this index).
-  [[nodiscard]] bool same_rows(const std::vector<ResultRow>& results) const {
-    if (results.size() != index_.serials.size()) return false;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-      const SearchKey& key = results[i].search;
-      if (key.numbered_for != index_.id() || key.serial != index_.serials[i]) return false;
-    }
-    return true;
-  }
-
   // Gives the key the index's numbers of its project and ecosystem, with room for them in the tallies.
   void number(SearchKey& key, const scanner::ScanItem& item) {
     key.project_number = scanner::is_shared_kind(item.kind) ? NO_PROJECT : index_.project_number(key.project);
     key.label_number = index_.label_number(item.label);
     key.ecosystem_number = index_.ecosystem_number(item.ecosystem);
     key.numbered_for = index_.id();
-    key.serial = ResultIndex::new_generation();
     index_.project_rows.resize(index_.project_count(), 0);
     index_.project_counts.resize(index_.project_count(), MatchCount{});
     index_.ecosystem_rows.resize(index_.ecosystem_count(), 0);
@@ -347,9 +315,9 @@ class Counter {
   ResultIndex& index_;
   std::array<bool, FILTER_KIND_COUNT> present_{};
   std::vector<std::size_t> tested_;  // the kinds of the other chips, in kind order
-  std::array<MatchCount, FILTER_KIND_COUNT>& always_ = index_.always;
-  std::array<MatchCount, LIST_GROUPS.size()>& sections_ = index_.sections;
-  std::array<MatchCount, scanner::ITEM_KIND_COUNT>& types_ = index_.types;
+  std::array<MatchCount, FILTER_KIND_COUNT> always_{};
+  std::array<MatchCount, LIST_GROUPS.size()> sections_{};
+  std::array<MatchCount, scanner::ITEM_KIND_TITLES.size()> types_{};
   std::vector<std::filesystem::path> mounts_;
   std::vector<bool> mount_plain_;
 };
