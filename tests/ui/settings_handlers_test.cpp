@@ -6,7 +6,7 @@
 #include <string>
 
 #include "auto/settings.h"
-#include "e2e/home.h"
+#include "support/projects.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 #include "ui/main_view.h"
@@ -76,14 +76,26 @@ TEST_F(SettingsHandlers, TheAutoCleanJobsRunOneAtATime) {
   ASSERT_EQ(view->preview->size(), 1u);
   EXPECT_EQ(view->preview->front().path, path("home/code/app/node_modules"));
 
-  // No crontab on this path: switching the daily run on fails and says so, and nothing is saved.
   on_master(*view, {}, *window);
   EXPECT_EQ(view->auto_status, std::optional<std::string>("Turning on\u2026"));
   ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->auto_status; }, 30s));
   ASSERT_TRUE(view->notice);
+#ifdef _WIN32
+  // The daily run is the system folder's schtasks, whatever PATH holds: it is registered and saved,
+  // then switched off again.
+  EXPECT_FALSE(view->notice->error) << view->notice->text;
+  EXPECT_TRUE(view->settings.enabled);
+  EXPECT_TRUE(autoclean::load_settings().enabled);
+  on_master(*view, {}, *window);
+  ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->auto_status; }, 30s));
+  EXPECT_FALSE(view->notice->error) << view->notice->text;
+  EXPECT_FALSE(autoclean::load_settings().enabled);
+#else
+  // No crontab on this path: switching the daily run on fails and says so, and nothing is saved.
   EXPECT_TRUE(view->notice->error);
   EXPECT_TRUE(view->notice->text.starts_with("Couldn't change the background task: ")) << view->notice->text;
   EXPECT_FALSE(view->settings.enabled);
+#endif
 }
 
 TEST_F(SettingsHandlers, RunNowAsksFirst) {
