@@ -4,6 +4,7 @@
 // be looked at and copied over.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 #include <array>
@@ -21,6 +22,11 @@ inline constexpr double MAX_DIFFERING_SHARE = 0.002;
 
 // Expects `got` to match the committed picture `name` ("results-dark.png").
 inline void expect_committed_picture(const QImage& got, const std::string& name) {
+  if (QGuiApplication::platformName() == QLatin1String("windows")) {
+    // The committed pictures hold FreeType's glyphs (Linux, and the offscreen platform on Windows).
+    GTEST_SKIP()
+        << "Windows draws text with DirectWrite: the pictures are compared on the offscreen platform";
+  }
   const QString path =
       vornacle::test::committed_pictures_folder(VORNACLE_UI_TEST_DATA, "VORNACLE_UI_TEST_DATA") + "/" +
       QString::fromStdString(name);
