@@ -7,8 +7,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
-#include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,49 +35,11 @@ inline void expect_committed_picture(const QImage& got, const std::string& name)
       << name << ": the drawing changed; the new picture is saved beside it as .actual.png";
 }
 
-// The screens that this system does not draw as Linux does, each with the reason; their committed
-// pictures are not compared here.
-struct NotComparedHere {
-  std::string_view screen;
-  std::string_view reason;
-};
-#ifdef _WIN32
-inline constexpr std::array NOT_COMPARED_HERE{
-    // The stand-ins for what the desktop draws itself are painted with Qt's widget and painter text,
-    // which Qt lays out on Windows with its Windows font engine: the same glyphs, spaced differently
-    // by fractions of a pixel, so that a line comes out a few pixels shorter. The window's own text
-    // keeps the same spacing on both systems.
-    NotComparedHere{"tray-menu",
-                    "the tray menu's text is Qt's widget text, which Qt spaces differently on Windows"},
-    NotComparedHere{"tray-notification",
-                    "the notification's text is Qt's painter text, which Qt spaces differently on Windows"},
-    // The fixture's drives are POSIX mount points ("/", "/media/dev/BACKUP"), under which no Windows
-    // path lies: the palette offers no drive to highlight and shows its top instead.
-    NotComparedHere{"filter-palette",
-                    "the fixture's drives are POSIX mount points, which hold none of its items on Windows"},
-};
-#else
-inline constexpr std::array<NotComparedHere, 0> NOT_COMPARED_HERE{};
-#endif
-
-inline std::optional<std::string_view> not_compared_here(std::string_view screen) {
-  for (const NotComparedHere& row : NOT_COMPARED_HERE) {
-    if (row.screen == screen) return row.reason;
-  }
-  return std::nullopt;
-}
-
 // Compares every screen of `screens`, light and dark, as `render(screen, dark)` draws it at 1200 x 800,
-// with its committed picture. A screen this system does not draw as Linux does is passed over; once
-// the others are compared, the test is marked skipped for it, with the reason.
+// with its committed picture.
 template <class Render>
 void expect_committed_screens(const std::vector<std::string_view>& screens, Render render) {
-  std::string passed_over;
   for (const std::string_view screen : screens) {
-    if (const auto reason = not_compared_here(screen)) {
-      passed_over += (passed_over.empty() ? "" : "; ") + std::string(screen) + ": " + std::string(*reason);
-      continue;
-    }
     for (const bool dark : {false, true}) {
       const std::string name = std::string(screen) + (dark ? "-dark.png" : "-light.png");
       const QImage got = render(screen, dark);
@@ -88,7 +48,6 @@ void expect_committed_screens(const std::vector<std::string_view>& screens, Rend
       expect_committed_picture(got, name);
     }
   }
-  if (!passed_over.empty()) GTEST_SKIP() << "not compared here (the other screens were): " << passed_over;
 }
 
 }  // namespace vornacle::ui::test
