@@ -28,12 +28,6 @@ constexpr ShellFolder SHELL_FOLDER_ROWS[] = {
     {L"{374DE290-123F-4565-9164-39C4925E467B}", L"home\\Downloads"},
 };
 
-// Wine's ntdll exports its version; Windows' does not.
-bool running_under_wine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 }  // namespace
 
 struct UserFolders::Saved {
@@ -85,17 +79,23 @@ UserFolders::UserFolders(const fs::path& root) {
     write_value(row.value, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                 static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
   }
-  const auto set = [this](const char* name, const std::string& value) {
+  // ScopedEnv takes UTF-8 text, which path::string() is not on Windows (it uses the ANSI code page).
+  const auto set = [this](const char* name, const std::vector<fs::path>& paths) {
+    std::string value;
+    for (const fs::path& path : paths) {
+      const std::u8string text = path.u8string();
+      value += (value.empty() ? "" : ";") + std::string(text.begin(), text.end());
+    }
     environment_.push_back(std::make_unique<ScopedEnv>(name, value));
   };
   // GetTempPathW takes TMP first, then TEMP.
-  set("TMP", (root / "tmp").string());
-  set("TEMP", (root / "tmp").string());
+  set("TMP", {root / "tmp"});
+  set("TEMP", {root / "tmp"});
   std::wstring system(MAX_PATH, L'\0');
   system.resize(GetSystemDirectoryW(system.data(), MAX_PATH));
   std::wstring windows(MAX_PATH, L'\0');
   windows.resize(GetWindowsDirectoryW(windows.data(), MAX_PATH));
-  set("PATH", (root / "bin").string() + ";" + fs::path(system).string() + ";" + fs::path(windows).string());
+  set("PATH", {root / "bin", system, windows});
 }
 
 UserFolders::~UserFolders() {
