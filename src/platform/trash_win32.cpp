@@ -247,6 +247,13 @@ Attempt recycle_with_file_operation(const std::wstring& path) {
 // without a word when told not to confirm, so it is used only when the shell knows a Recycle Bin for
 // the item's drive, and with the warning that stops a deletion for good instead of doing it.
 std::optional<std::string> recycle_with_shell_operation(const std::wstring& path) {
+  // For a path that is not there the older operation opens a dialog, Wine's even when told to show
+  // none, and waits for someone to close it: on a desktop nobody watches the clear would never end.
+  // Such a path fails here instead, in the system's words (the attributes are the link's own, so a
+  // dangling link still goes to the bin).
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    return failure(windows_error_text(static_cast<std::uint32_t>(GetLastError())));
+  }
   SHQUERYRBINFO bin{};
   bin.cbSize = sizeof bin;
   if (FAILED(SHQueryRecycleBinW(path.c_str(), &bin))) return failure(NOT_RECYCLABLE);

@@ -1,6 +1,7 @@
 #pragma once
-// A temporary home for the tests of the data files: HOME and the XDG folders point into a TempTree,
-// so the roaming folder is <tree>/config and the data folder <tree>/config/Vornacle.
+// A temporary home for the tests of the data files: HOME and the XDG folders (on Windows the user's
+// shell folders) point into a TempTree, so the roaming folder is <tree>/config and the data folder
+// <tree>/config/Vornacle.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "support/temp_tree.h"
+#include "support/user_folders.h"
 
 namespace vornacle::test {
 
@@ -52,23 +54,22 @@ class DataHome {
   ScopedEnv home_;
   ScopedEnv config_;
   ScopedEnv data_;
+#ifdef _WIN32
+  // Windows takes the roaming folder from the user's shell folders, not from the environment.
+  UserFolders folders_{tree.root()};
+#endif
 };
 
-// A test with a DataHome. Windows takes its known folders from the system, not from the environment,
-// so there these tests would touch the user's real roaming folder: they are skipped.
+// A test with a DataHome. Where the user's folders cannot be pointed into a test tree (a real Windows
+// account) these tests would touch the user's real roaming folder: they are skipped.
 class DataHomeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifdef _WIN32
-    GTEST_SKIP() << "the roaming folder cannot be pointed into a test tree on Windows";
-#else
+    if (const auto why = UserFolders::unavailable()) GTEST_SKIP() << *why;
     home_.emplace();
-#endif
   }
 
-  [[nodiscard]] DataHome& home() {
-    return *home_;
-  }
+  [[nodiscard]] DataHome& home() { return *home_; }
 
  private:
   std::optional<DataHome> home_;

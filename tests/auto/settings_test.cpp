@@ -229,10 +229,17 @@ class SaveSettings : public test::DataHomeTest {};
 
 TEST_F(LoadSettings, GivesDefaultsWithoutAFileAndCreatesNothing) {
   EXPECT_EQ(load_settings(), Settings{});
+  EXPECT_FALSE(fs::exists(home().folder()));
+#ifndef _WIN32
+  // Windows accounts always have their roaming folder; here not even that is made.
   EXPECT_FALSE(fs::exists(home().tree.path("config")));
+#endif
 }
 
 TEST_F(LoadSettings, GivesDefaultsWithoutARoamingFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows account always has a roaming folder, whatever the environment holds";
+#endif
   test::ScopedEnv no_home("HOME");
   test::ScopedEnv no_config("XDG_CONFIG_HOME");
   EXPECT_EQ(load_settings(), Settings{});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "e2e/run_binary.h"
+#include "support/projects.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::test {
@@ -45,13 +46,5 @@ class Home {
   TempTree tree_;
   std::map<std::string, std::string> environment_;
 };
-
-// A project folder `relative` holding a project file and a recognised folder of `bytes` bytes, all of
-// it last touched `days_ago` days ago. `project_file` is the marker ("package.json", "Cargo.toml"),
-// `folder` the recognised folder ("node_modules", "target", "dist").
-void make_project(const TempTree& tree, std::string_view relative, std::string_view project_file,
-                  std::string_view folder, std::uint64_t bytes, double days_ago);
-
-inline constexpr double DAY = 86'400;
 
 }  // namespace vornacle::test

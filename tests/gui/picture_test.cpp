@@ -23,13 +23,9 @@ namespace {
 
 using test::differing_share;
 
-// The committed pictures: in the source tree, or where VORNACLE_GUI_TEST_DATA says (a Windows build
-// under Wine sees no Unix path, so tools/test-windows copies them into its drive C:).
 QString test_data(const char* name) {
-  const QString folder = qEnvironmentVariableIsEmpty("VORNACLE_GUI_TEST_DATA")
-                             ? QString::fromUtf8(VORNACLE_GUI_TEST_DATA)
-                             : qEnvironmentVariable("VORNACLE_GUI_TEST_DATA");
-  return folder + QLatin1Char('/') + QString::fromLatin1(name);
+  return test::committed_pictures_folder(VORNACLE_GUI_TEST_DATA, "VORNACLE_GUI_TEST_DATA") +
+         QLatin1Char('/') + QString::fromLatin1(name);
 }
 
 TEST(Picture, GalleryMatchesTheCommittedImages) {

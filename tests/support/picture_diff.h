@@ -2,10 +2,19 @@
 // Comparing a drawn picture with a committed one (the window's picture tests). Header-only: only the
 // tests that draw with Qt include it.
 #include <QImage>
+#include <QString>
+#include <QtGlobal>
 #include <algorithm>
 #include <cstdlib>
 
 namespace vornacle::test {
+
+// The folder of a test program's committed pictures: `built_in` (the source tree's), or where the
+// environment variable `variable` says (a Windows build under Wine sees no Unix path, so
+// tools/test-windows copies the pictures into its drive C:).
+inline QString committed_pictures_folder(const char* built_in, const char* variable) {
+  return qEnvironmentVariableIsEmpty(variable) ? QString::fromUtf8(built_in) : qEnvironmentVariable(variable);
+}
 
 // The share of pixels whose colour differs by more than `threshold` in some channel; 1 when the sizes
 // differ.

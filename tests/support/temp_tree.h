@@ -69,4 +69,7 @@ class ScopedCurrentFolder {
 // True when running as root, where permission tricks do not stop anything.
 [[nodiscard]] bool running_as_root();
 
+// True when the program runs under Wine (whose ntdll exports its version); always false on POSIX.
+[[nodiscard]] bool running_under_wine();
+
 }  // namespace vornacle::test

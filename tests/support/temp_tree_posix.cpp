@@ -79,4 +79,8 @@ bool running_as_root() {
   return geteuid() == 0;
 }
 
+bool running_under_wine() {
+  return false;
+}
+
 }  // namespace vornacle::test

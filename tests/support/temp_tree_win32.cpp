@@ -172,4 +172,9 @@ bool running_as_root() {
   return elevated;
 }
 
+bool running_under_wine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace vornacle::test

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "e2e/home.h"
+#include <filesystem>
+#include <optional>
+
+#include "platform/known_folders.h"
+#include "support/projects.h"
 #include "ui/main_view.h"
 
 namespace vornacle::ui::test {
 namespace {
 
+namespace fs = std::filesystem;
 using vornacle::test::make_project;
 
 using MainWindowOpening = MainView;
@@ -21,9 +26,21 @@ TEST_F(MainWindowOpening, StartFoldersAreScannedAtOnceWithoutSharedItems) {
   ASSERT_TRUE(wait_for_scan());
   ASSERT_EQ(view->results.size(), 1u);
   EXPECT_TRUE(view->results[0].selected);
+#ifdef _WIN32
+  // The profile folder is the system's own and stays outside the tree: paths below it are written
+  // from "~", others in full.
+  const std::optional<fs::path> profile = platform::known_folder(platform::KnownFolder::Profile);
+  ASSERT_TRUE(profile.has_value());
+  EXPECT_EQ(view->home, profile);
+  EXPECT_EQ(view->home_relative_path(*profile / "code" / "app"), "~\\code\\app");
+  EXPECT_EQ(view->home_relative_path(*profile), "~");
+  EXPECT_EQ(view->home_relative_path(fs::path(*profile).concat("-other") / "x"),
+            fs::path(*profile).concat("-other").string() + "\\x");
+#else
   EXPECT_EQ(view->home_relative_path(view->results[0].item.path), "~/code/app/node_modules");
   EXPECT_EQ(view->home_relative_path(path("home")), "~");
   EXPECT_EQ(view->home_relative_path(path("home-other/x")), path("home-other/x").string());
+#endif
 }
 
 TEST_F(MainWindowOpening, ASecondRequestFindsTheOpenWindow) {

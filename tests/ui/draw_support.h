@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/window.h"
+#include "platform/text.h"
 #include "scanner/scan_item.h"
 #include "ui/core/vornacle.h"
 #include "ui/filters/chip.h"
@@ -22,7 +23,7 @@ inline scanner::ScanItem item(std::filesystem::path path, std::uint64_t bytes,
                               bool review = false) {
   scanner::ScanItem i;
   i.path = std::move(path);
-  i.label = i.path.filename().string();
+  i.label = platform::path_text(i.path.filename());
   i.ecosystem = "Node.js";
   i.bytes = bytes;
   i.kind = kind;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "auto/settings.h"
-#include "e2e/home.h"
 #include "scanner/scan.h"
+#include "support/projects.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 #include "ui/main_view.h"
@@ -80,21 +80,41 @@ TEST_F(EdgeCases, AHundredThousandResultsAreListedSelectedAndCounted) {
 }
 
 TEST_F(EdgeCases, NamesThatAreNotPlainTextAreShownAndCleared) {
+#ifdef _WIN32
+  // Windows allows no line break in a name, and its names are UTF-16: what is not valid there is an
+  // unpaired surrogate. A character beyond the first plane stands beside it, as a proper pair.
+  make_project(tree, "home/odd/pair-\U0001F600", "package.json", "node_modules", 2 * MIB, 60);
+  make_project(tree, "home/odd/bad", "Cargo.toml", "target", 3 * MIB, 60);
+  const fs::path bad = tree.path("home/odd") / fs::path(std::wstring(L"bad-\xD800"));
+  std::error_code refused;
+  fs::rename(tree.path("home/odd/bad"), bad, refused);
+  if (refused) {
+    GTEST_SKIP() << "this system makes no name with an unpaired surrogate (" << refused.message()
+                 << "): Wine keeps every name as Unix UTF-8, which has no form for one";
+  }
+  vornacle::test::set_age(bad, 60 * vornacle::test::DAY);
+  const fs::path first = path("home/odd/pair-\U0001F600/node_modules");
+  const std::string bad_title = "bad-\xef\xbf\xbd";
+#else
   make_project(tree, "home/odd/line\nbreak", "package.json", "node_modules", 2 * MIB, 60);
   make_project(tree, "home/odd/bad-\xff\xfe", "Cargo.toml", "target", 3 * MIB, 60);
+  const fs::path bad = path("home/odd/bad-\xff\xfe");
+  const fs::path first = path("home/odd/line\nbreak/node_modules");
+  const std::string bad_title = "bad-\xef\xbf\xbd\xef\xbf\xbd";
+#endif
   open();
   scan_folders({path("home/odd")});
   ASSERT_EQ(view->results.size(), 2u);
   EXPECT_TRUE(shown(gui::ElementId("row", 0)));
   EXPECT_TRUE(shown(gui::ElementId("row", 1)));
-  EXPECT_EQ(item_labels(view->results[0].item).title, "bad-\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(item_labels(view->results[0].item).title, bad_title);
   ASSERT_TRUE(click("clear"));
   QMessageBox* box = prompt();
   ASSERT_NE(box, nullptr);
   press(box, "Move to Recycle Bin");
   ASSERT_TRUE(gui::test_support::spin_until([this] { return view->results.empty(); }, 30s));
-  EXPECT_FALSE(fs::exists(path("home/odd/line\nbreak/node_modules")));
-  EXPECT_FALSE(fs::exists(path("home/odd/bad-\xff\xfe/target")));
+  EXPECT_FALSE(fs::exists(first));
+  EXPECT_FALSE(fs::exists(bad / "target"));
   EXPECT_EQ(view->notice->text, "Cleared 2 items and got back 5.00 MB.");
   frame();
 }

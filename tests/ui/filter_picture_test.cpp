@@ -16,15 +16,9 @@ namespace {
 
 TEST(FilterPicture, EveryFilterScreenMatchesItsCommittedImage) {
   const gallery::Fixture fixture;
-  for (const std::string_view screen : gallery::filter_screen_names()) {
-    for (const bool dark : {false, true}) {
-      const std::string name = std::string(screen) + (dark ? "-dark.png" : "-light.png");
-      const QImage got = gallery::render_filter_screen(screen, dark, fixture);
-      ASSERT_EQ(got.width(), 1200);
-      ASSERT_EQ(got.height(), 800);
-      test::expect_committed_picture(got, name);
-    }
-  }
+  test::expect_committed_screens(gallery::filter_screen_names(), [&](std::string_view screen, bool dark) {
+    return gallery::render_filter_screen(screen, dark, fixture);
+  });
 }
 
 }  // namespace

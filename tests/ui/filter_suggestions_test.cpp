@@ -24,9 +24,10 @@ using scanner::ItemKind;
 constexpr std::uint64_t MB = 1ull << 20;
 constexpr std::uint64_t GB = 1ull << 30;
 
-scanner::ScanItem found(std::string path, std::uint64_t bytes, ItemKind kind, std::string_view ecosystem,
+// `path` is UTF-8 text, which Windows would read in its ANSI code page if it were made a path as it is.
+scanner::ScanItem found(std::string_view path, std::uint64_t bytes, ItemKind kind, std::string_view ecosystem,
                         std::optional<std::uint64_t> idle, bool suggested = false) {
-  scanner::ScanItem i = drawing::item(path, bytes, kind, suggested);
+  scanner::ScanItem i = drawing::item(platform::path_from_text(path), bytes, kind, suggested);
   i.ecosystem = ecosystem;
   i.idle_days = idle;
   return i;
@@ -68,7 +69,8 @@ struct Filtering : ::testing::Test {
     std::vector<std::string> out;
     for (const std::size_t i : visible_items(view.rows)) {
       const auto& path = view.results[i].item.path;
-      out.push_back(path.parent_path().filename().string() + "/" + path.filename().string());
+      out.push_back(platform::path_text(path.parent_path().filename()) + "/" +
+                    platform::path_text(path.filename()));
     }
     std::sort(out.begin(), out.end());
     return out;

@@ -16,7 +16,10 @@
 
 #include "gui/app.h"
 #include "gui/event_loop.h"
+#include "platform/text.h"
 #include "support/temp_tree.h"
+#include "support/trash_contents.h"
+#include "support/user_folders.h"
 #include "ui/core/app.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/vornacle.h"
@@ -27,17 +30,27 @@ namespace vornacle::ui::test {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// A path as the settings file writes it: a JSON string of its UTF-8 text, with the backslashes of a
+// Windows path and any quotation mark escaped.
+inline std::string json_string(const std::filesystem::path& path) {
+  std::string quoted = "\"";
+  for (const char c : platform::path_text(path)) {
+    if (c == '\\' || c == '"') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 class MainView : public ::testing::Test {
  protected:
-  MainView()
-      : home_("HOME", made("home")),
-        config_("XDG_CONFIG_HOME", made("config")),
-        tmp_("TMPDIR", made("tmp")),
-        // No crontab and no git but the system's: the scheduled-task check finds no task.
-        path_("PATH", made("bin") + ":/usr/bin:/bin") {}
+  // The settings, the temporary folder and the search path point into the tree (no crontab and no git
+  // but the system's: the scheduled-task check finds no task).
+  MainView() : folders_(tree.root()) {}
 
   void SetUp() override {
+    if (const auto why = vornacle::test::UserFolders::unavailable()) GTEST_SKIP() << *why;
     gui::App::current()->set_quit_on_last_window_closed(false);
+#ifndef _WIN32
     // The desktop's Trash keeps the data folder it saw first for the life of the process, so every
     // test shares the test main's. Each starts with it empty; its folders stay, as the Trash counts on
     // the folders it made.
@@ -46,6 +59,7 @@ class MainView : public ::testing::Test {
       for (const auto& entry : fs::directory_iterator(trash_folder() / part, ignored))
         fs::remove_all(entry.path());
     }
+#endif
     dialogs().pick_folders = [this](gui::Window*, const std::filesystem::path&, Dialogs::Picked picked) {
       ++pickers_opened;
       gui::App::post([folders = next_pick, picked = std::move(picked)] { picked(folders); });
@@ -81,7 +95,9 @@ class MainView : public ::testing::Test {
   }
 
   // Builds and lays out a frame, as the window does before it paints.
-  void frame() const { window->layout_frame(); }
+  void frame() const {
+    window->layout_frame();
+  }
 
   // Clicks the element in the current frame; false when it is not drawn.
   bool click(const gui::ElementId& id, int count = 1) const {
@@ -154,13 +170,19 @@ class MainView : public ::testing::Test {
     return found;
   }
 
-  [[nodiscard]] std::filesystem::path path(std::string_view relative) const { return tree.path(relative); }
+  [[nodiscard]] std::filesystem::path path(std::string_view relative) const {
+    return tree.path(relative);
+  }
+  // Expects the item that was at `original` to be in the desktop's Trash (the Recycle Bin), or not
+  // to be.
+  static void expect_in_trash(const std::filesystem::path& original, bool there = true) {
+    EXPECT_EQ(vornacle::test::trash_holds(original), there) << platform::path_text(original);
+  }
+#ifndef _WIN32
   [[nodiscard]] static std::filesystem::path trash_folder() {
     return std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "Trash";
   }
-  [[nodiscard]] static std::filesystem::path trash(std::string_view name) {
-    return trash_folder() / "files" / name;
-  }
+#endif
   [[nodiscard]] std::filesystem::path data_file(std::string_view name) const {
     return tree.path("config/Vornacle") / name;
   }
@@ -175,12 +197,7 @@ class MainView : public ::testing::Test {
   std::vector<std::string> opened_urls;
 
  private:
-  std::string made(std::string_view relative) { return tree.folder(relative).string(); }
-
-  vornacle::test::ScopedEnv home_;
-  vornacle::test::ScopedEnv config_;
-  vornacle::test::ScopedEnv tmp_;
-  vornacle::test::ScopedEnv path_;
+  vornacle::test::UserFolders folders_;
 };
 
 }  // namespace vornacle::ui::test

@@ -11,9 +11,10 @@
 
 #include "auto/settings.h"
 #include "auto/totals.h"
-#include "e2e/home.h"
+#include "platform/known_folders.h"
 #include "scanner/format.h"
 #include "scanner/scan.h"
+#include "support/projects.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 
@@ -144,7 +145,7 @@ TEST_F(MainRoad, KeepingAProjectDeselectsItAndIsSaved) {
   ASSERT_TRUE(click("a-keep"));
   ASSERT_EQ(view->settings.keep, std::vector<fs::path>{path("home/code/old-app")});
   EXPECT_FALSE(view->results[modules].selected);
-  EXPECT_NE(vornacle::test::read_text(data_file("auto.json")).find(path("home/code/old-app").string()),
+  EXPECT_NE(vornacle::test::read_text(data_file("auto.json")).find(json_string(path("home/code/old-app"))),
             std::string::npos);
 
   // Not kept any longer: it stays deselected, and the next scan pre-selects it again.
@@ -179,8 +180,8 @@ TEST_F(MainRoad, ClearMovesTheSelectionToTheTrashAndCountsIt) {
   ASSERT_TRUE(gui::test_support::spin_until([this] { return view->busy.has_value() || view->notice; }));
   ASSERT_TRUE(wait_for_clear());
 
-  EXPECT_TRUE(fs::exists(trash("target")));
-  EXPECT_TRUE(fs::exists(trash("node_modules")));
+  expect_in_trash(target());
+  expect_in_trash(old_modules());
   EXPECT_FALSE(fs::exists(target()));
   EXPECT_FALSE(fs::exists(old_modules()));
   EXPECT_TRUE(fs::exists(new_modules())) << "what was not selected stays";
@@ -220,7 +221,7 @@ TEST_F(MainRoad, PermanentClearDeletesWithoutTheTrash) {
   ASSERT_TRUE(wait_for_clear());
   EXPECT_FALSE(fs::exists(target()));
   EXPECT_FALSE(fs::exists(old_modules()));
-  EXPECT_FALSE(fs::exists(trash("target")));
+  expect_in_trash(target(), false);
   EXPECT_TRUE(fs::exists(path("home/code/rust-tool/Cargo.toml"))) << "only the item itself goes";
   EXPECT_EQ(view->notice->text, "Cleared 2 items and got back 8.00 MB.");
   EXPECT_EQ(autoclean::load_totals().bytes, 8 * MIB);
@@ -267,7 +268,7 @@ TEST_F(MainRoad, AnItemThatVanishedBeforeTheClearIsGoneAndTheRestIsCleared) {
   press(box, "Move to Recycle Bin");
   ASSERT_TRUE(gui::test_support::spin_until([this] { return view->notice.has_value(); }, 30s));
   EXPECT_FALSE(view->notice->error) << view->notice->text;
-  EXPECT_TRUE(fs::exists(trash("target")));
+  expect_in_trash(target());
   EXPECT_FALSE(index_of(old_modules()));
   EXPECT_FALSE(index_of(target()));
   EXPECT_EQ(view->results.size(), 2u);
@@ -276,9 +277,18 @@ TEST_F(MainRoad, AnItemThatVanishedBeforeTheClearIsGoneAndTheRestIsCleared) {
 
 TEST_F(MainRoad, AFailingItemIsNamedInTheNoticeAndItsRowStays) {
   // A Docker item whose prune command fails, as when the daemon is not running.
+#ifdef _WIN32
+  // Windows runs no shell script: the system's own command interpreter says it and fails.
+  const std::optional<fs::path> system = platform::system_programs_folder();
+  ASSERT_TRUE(system.has_value());
+  const std::vector<std::string> prune = {(*system / "cmd.exe").string(), "/c",
+                                          "echo Cannot connect to the Docker daemon>&2& exit 1"};
+#else
   const fs::path docker =
       tree.file("bin/docker", "#!/bin/sh\necho 'Cannot connect to the Docker daemon' >&2\nexit 1\n");
   fs::permissions(docker, fs::perms::owner_all);
+  const std::vector<std::string> prune = {docker.string(), "image", "prune", "-a", "-f"};
+#endif
   open();
   scan_folders({path("home/code")});
   scanner::ScanItem item;
@@ -287,7 +297,7 @@ TEST_F(MainRoad, AFailingItemIsNamedInTheNoticeAndItsRowStays) {
   item.bytes = 1 << 20;
   item.suggested = true;
   item.kind = scanner::ItemKind::Docker;
-  item.action.form = scanner::ClearAction::Command{{docker.string(), "image", "prune", "-a", "-f"}};
+  item.action.form = scanner::ClearAction::Command{prune};
   {
     std::lock_guard lock(view->scan->state->mutex);
     view->scan->state->state.items.push_back(item);
@@ -304,8 +314,8 @@ TEST_F(MainRoad, AFailingItemIsNamedInTheNoticeAndItsRowStays) {
       view->notice->text,
       "Cleared 2 (8.00 MB), 1 failed: Cannot connect to the Docker daemon. Drives without a Recycle Bin or "
       "Trash (some USB and SD cards) need permanent delete.");
-  EXPECT_TRUE(fs::exists(trash("target")));
-  EXPECT_TRUE(fs::exists(trash("node_modules")));
+  expect_in_trash(target());
+  expect_in_trash(old_modules());
   EXPECT_TRUE(index_of("Docker images")) << "the failed row stays";
   EXPECT_EQ(view->results.size(), 3u);
   EXPECT_EQ(autoclean::load_totals().bytes, 8 * MIB);

@@ -18,14 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using autoclean::load_settings;
 
-// A JSON string of a path (the fixture's paths hold no characters that need escaping).
-std::string quoted(const fs::path& path) {
-  return "\"" + path.string() + "\"";
-}
-
 TEST_F(SettingsPage, FoldersThatDoNotExistOrAreFilesAreListedAndPreviewNothing) {
   const fs::path file = tree.file("home/notes.txt", "not a folder");
-  write_settings_file("{\"folders\": [" + quoted(path("home/gone")) + ", " + quoted(file) + "]}");
+  write_settings_file("{\"folders\": [" + json_string(path("home/gone")) + ", " + json_string(file) + "]}");
   open_settings();
   EXPECT_NE(page_text().find("2 chosen folders"), std::string::npos);
   EXPECT_TRUE(shown(gui::ElementId("rm-f", 1)));
@@ -41,7 +36,7 @@ TEST_F(SettingsPage, FoldersThatDoNotExistOrAreFilesAreListedAndPreviewNothing) 
 TEST_F(SettingsPage, TenThousandKeptPathsAreListedAndTheLastCanBeRemoved) {
   std::string keep;
   for (int i = 0; i < 10000; ++i)
-    keep += (i ? ", " : "") + quoted(path("home/code/project-" + std::to_string(i)));
+    keep += (i ? ", " : "") + json_string(path("home/code/project-" + std::to_string(i)));
   write_settings_file("{\"keep\": [" + keep + "]}");
   open_settings();
   ASSERT_EQ(view->settings.keep.size(), 10000u);

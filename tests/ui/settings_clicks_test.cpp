@@ -9,8 +9,8 @@
 #include "auto/history.h"
 #include "auto/settings.h"
 #include "auto/totals.h"
-#include "e2e/home.h"
 #include "scanner/format.h"
+#include "support/projects.h"
 #include "ui/settings/settings.h"
 #include "ui/settings_page_support.h"
 #include "update/release.h"
@@ -137,7 +137,7 @@ TEST_F(SettingsPage, PreviewListsWhatTheRulesMatchAndRunNowMovesItToTheTrash) {
   ASSERT_TRUE(gui::test_support::spin_until([this] { return view->auto_status.has_value(); }));
   ASSERT_TRUE(wait_for_auto_job());
   EXPECT_FALSE(fs::exists(path("home/code/shop/node_modules")));
-  EXPECT_TRUE(fs::exists(trash("node_modules")));
+  expect_in_trash(path("home/code/shop/node_modules"));
   EXPECT_TRUE(fs::exists(path("home/code/fresh/node_modules")));
 
   ASSERT_EQ(view->history.size(), 1u);

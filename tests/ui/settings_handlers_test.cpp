@@ -6,7 +6,7 @@
 #include <string>
 
 #include "auto/settings.h"
-#include "e2e/home.h"
+#include "support/projects.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 #include "ui/main_view.h"
@@ -76,6 +76,13 @@ TEST_F(SettingsHandlers, TheAutoCleanJobsRunOneAtATime) {
   ASSERT_EQ(view->preview->size(), 1u);
   EXPECT_EQ(view->preview->front().path, path("home/code/app/node_modules"));
 
+#ifdef _WIN32
+  // The daily run goes through the system folder's schtasks whatever PATH holds, and the window
+  // starts from what its query says; Wine's answers every query with success, so which way the
+  // switch goes is not the test's to choose (windows_tests covers the task itself).
+  GTEST_SKIP() << "the daily task is the system's schtasks, whose query Wine answers with success for "
+                  "any task: the switch's direction cannot be set up here";
+#else
   // No crontab on this path: switching the daily run on fails and says so, and nothing is saved.
   on_master(*view, {}, *window);
   EXPECT_EQ(view->auto_status, std::optional<std::string>("Turning on\u2026"));
@@ -84,6 +91,7 @@ TEST_F(SettingsHandlers, TheAutoCleanJobsRunOneAtATime) {
   EXPECT_TRUE(view->notice->error);
   EXPECT_TRUE(view->notice->text.starts_with("Couldn't change the background task: ")) << view->notice->text;
   EXPECT_FALSE(view->settings.enabled);
+#endif
 }
 
 TEST_F(SettingsHandlers, RunNowAsksFirst) {

@@ -14,15 +14,9 @@ namespace {
 
 TEST(SettingsPicture, EverySectionMatchesItsCommittedImage) {
   const gallery::Fixture fixture;
-  for (const std::string_view screen : gallery::settings_screen_names()) {
-    for (const bool dark : {false, true}) {
-      const std::string name = std::string(screen) + (dark ? "-dark.png" : "-light.png");
-      const QImage got = gallery::render_settings_screen(screen, dark, fixture);
-      ASSERT_EQ(got.width(), 1200);
-      ASSERT_EQ(got.height(), 800);
-      test::expect_committed_picture(got, name);
-    }
-  }
+  test::expect_committed_screens(gallery::settings_screen_names(), [&](std::string_view screen, bool dark) {
+    return gallery::render_settings_screen(screen, dark, fixture);
+  });
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class Tick : public MainView {
   [[nodiscard]] std::vector<std::string> order() const {
     std::vector<std::string> names;
     for (const ResultRow& row : view->results)
-      names.push_back(fs::relative(row.item.path, tree.root()).string());
+      names.push_back(fs::relative(row.item.path, tree.root()).generic_string());
     return names;
   }
 

@@ -9,6 +9,7 @@
 #include "auto/settings.h"
 #include "gui/app.h"
 #include "support/temp_tree.h"
+#include "support/user_folders.h"
 #include "ui/core/tray.h"
 
 namespace vornacle::ui {
@@ -240,9 +241,9 @@ TEST(TrayLoop, EventsWaitWhileTheDrivesAreRead) {
 }
 
 TEST(TrayLoop, TheWarnItemWritesTheSavedSettingAfreshAndLeavesTheRestAsSaved) {
-  test::TempTree tree;
-  test::ScopedEnv home("HOME", tree.folder("home").string());
-  test::ScopedEnv config("XDG_CONFIG_HOME", tree.folder("config").string());
+  if (const auto why = test::UserFolders::unavailable()) GTEST_SKIP() << *why;
+  const test::TempTree tree;
+  const test::UserFolders folders(tree.root());
   autoclean::Settings saved;
   saved.days = 90;
   autoclean::save_settings(saved);

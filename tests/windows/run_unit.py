@@ -18,6 +18,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--wine-run", required=True)
     parser.add_argument("--exclude", default="", help="gtest names to leave out, separated by ':'")
+    parser.add_argument("--only", default="", help="gtest names to run, separated by ':' (all without it)")
     parser.add_argument("program")
     args = parser.parse_args()
     name = os.path.splitext(os.path.basename(args.program))[0]
@@ -28,8 +29,8 @@ def main():
         report = os.path.join(folder, "report.xml")
         windows_report = "C:\\" + os.path.relpath(report, drive_c).replace("/", "\\")
         command = [args.wine_run, args.program, "--gtest_brief=1", "--gtest_output=xml:" + windows_report]
-        if args.exclude:
-            command.append("--gtest_filter=-" + args.exclude)
+        if args.only or args.exclude:
+            command.append("--gtest_filter=" + args.only + ("-" + args.exclude if args.exclude else ""))
         completed = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=600)
         output = completed.stdout.decode("utf-8", "replace") + completed.stderr.decode("utf-8", "replace")
         if not os.path.exists(report):

@@ -20,12 +20,6 @@ using autoclean::install_task;
 using autoclean::remove_task;
 using autoclean::task_exists;
 
-// Wine's ntdll exports its version; Windows' does not.
-bool running_under_wine() {
-  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 // A folder put first on PATH with a "schtasks.exe" that is no program at all: were it the one
 // started, every command would fail to start.
 class DecoyOnPath {

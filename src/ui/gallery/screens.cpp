@@ -115,7 +115,8 @@ std::shared_ptr<Vornacle> base_view(bool dark, const Fixture& fixture) {
   auto view = std::make_shared<Vornacle>();
   view->settings.mode = dark ? "dark" : "light";
   view->home = fixture.home();
-  view->drives = {scanner::Drive{"/", "Local disk", 512 * GB, 161 * GB, false},
+  // The system drive is the one the fixture's folder lies on: "/" on Linux, "C:\" on Windows.
+  view->drives = {scanner::Drive{fixture.home().root_path(), "Local disk", 512 * GB, 161 * GB, false},
                   scanner::Drive{"/media/dev/BACKUP", "BACKUP", 2048 * GB, 1200 * GB, true}};
   view->drive_on = {true, true};
   return view;

@@ -169,6 +169,9 @@ QImage tray_menu_picture(bool dark, float scale) {
   widget->setPalette(palette);
   QFont font(QStringLiteral("Geist"));
   font.setPixelSize(13);
+  // Unhinted, as the window's own text is: Qt's default hinting differs between the systems (on
+  // Windows it spaces the letters by whole pixels), and the pictures are to be drawn alike on both.
+  font.setHintingPreference(QFont::PreferNoHinting);
   widget->setFont(font);
   widget->setMinimumWidth(260);
   widget->ensurePolished();
@@ -213,6 +216,8 @@ QImage notification_picture(bool dark, float scale) {
   }
   QFont small(QStringLiteral("Geist"));
   small.setPixelSize(12);
+  // Unhinted, as the tray menu's text above.
+  small.setHintingPreference(QFont::PreferNoHinting);
   painter.setFont(small);
   painter.setPen(qcolour(p.muted));
   painter.drawText(QRectF(card.x() + 60, card.y() + 12, 300, 16), Qt::AlignLeft | Qt::AlignVCenter,
@@ -220,12 +225,14 @@ QImage notification_picture(bool dark, float scale) {
   QFont title(QStringLiteral("Geist"));
   title.setPixelSize(14);
   title.setWeight(QFont::DemiBold);
+  title.setHintingPreference(QFont::PreferNoHinting);
   painter.setFont(title);
   painter.setPen(qcolour(p.text));
   painter.drawText(QRectF(card.x() + 60, card.y() + 30, 300, 20), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(notice.title));
   QFont body(QStringLiteral("Geist"));
   body.setPixelSize(13);
+  body.setHintingPreference(QFont::PreferNoHinting);
   painter.setFont(body);
   painter.setPen(qcolour(p.subtext));
   painter.drawText(QRectF(card.x() + 60, card.y() + 52, 304, 36),
