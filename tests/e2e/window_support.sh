@@ -4,7 +4,17 @@
 # Waits up to SECONDS for the visible window titled "Vornacle" and prints its id; prints nothing when
 # none appeared.
 wait_for_window() {
-  timeout "$1" xdotool search --sync --onlyvisible --name '^Vornacle$' | head -1 || true
+  # xdotool gives up on the first X error, and one comes whenever a window it is looking at goes away
+  # meanwhile (a closing window of an earlier program, a short-lived one of this one): ask again.
+  local deadline=$((SECONDS + $1)) found
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    found=$(xdotool search --onlyvisible --name '^Vornacle$' 2>/dev/null | head -1) || true
+    if [ -n "$found" ]; then
+      echo "$found"
+      return
+    fi
+    sleep 0.2
+  done
 }
 
 # Photographs WINDOW into PNG with screenshot_check.py CHECK (which fails on a blank window); sets w
