@@ -11,340 +11,14 @@
 
 #include "gui/icon.h"
 #include "gui/image.h"
+#include "gui/nine_slice.h"
 #include "gui/scrollbar.h"
+#include "gui/shadow.h"
 #include "gui/text.h"
 
 namespace vornacle::gui {
 
-const QImage* PaintCache::find(std::uint64_t key) {
-  auto it = index.find(key);
-  if (it == index.end()) return nullptr;
-  entries.splice(entries.begin(), entries, it->second);
-  return &it->second->image;
-}
-
-const QImage& PaintCache::insert(std::uint64_t key, QImage image) {
-  ++misses;
-  bytes += static_cast<std::size_t>(image.sizeInBytes());
-  entries.push_front({key, std::move(image)});
-  index[key] = entries.begin();
-  while (bytes > budget && entries.size() > 1) {
-    bytes -= static_cast<std::size_t>(entries.back().image.sizeInBytes());
-    index.erase(entries.back().key);
-    entries.pop_back();
-  }
-  return entries.front().image;
-}
-
 namespace {
-
-QColor qcolour(const Hsla& c) {
-  const Rgba8 v = to_rgba8(c);
-  return {v.r, v.g, v.b, v.a};
-}
-
-QRectF qrect(const Rect& r) {
-  return {r.x, r.y, r.width, r.height};
-}
-
-struct Hasher {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  void add(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xff)) * 0x100000001b3ULL;
-  }
-  void add(float f) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &f, sizeof bits);
-    add(static_cast<std::uint64_t>(bits));
-  }
-};
-
-// Radii scaled down together where neighbours would overlap, as CSS does.
-Corners<float> fit_radii(const Rect& r, Corners<float> c) {
-  float f = 1;
-  auto limit = [&f](float side, float a, float b) {
-    if (a + b > side && a + b > 0) f = std::min(f, side / (a + b));
-  };
-  limit(r.width, c.top_left, c.top_right);
-  limit(r.width, c.bottom_left, c.bottom_right);
-  limit(r.height, c.top_left, c.bottom_left);
-  limit(r.height, c.top_right, c.bottom_right);
-  return {std::max(0.0f, c.top_left * f), std::max(0.0f, c.top_right * f), std::max(0.0f, c.bottom_right * f),
-          std::max(0.0f, c.bottom_left * f)};
-}
-
-bool rounded(const Corners<float>& c) {
-  return c.top_left > 0 || c.top_right > 0 || c.bottom_right > 0 || c.bottom_left > 0;
-}
-
-QPainterPath rounded_path(const Rect& r, const Corners<float>& radii) {
-  QPainterPath path;
-  if (r.width <= 0 || r.height <= 0) return path;
-  const Corners<float> c = fit_radii(r, radii);
-  const qreal x = r.x, y = r.y, w = r.width, h = r.height;
-  path.moveTo(x + c.top_left, y);
-  path.lineTo(x + w - c.top_right, y);
-  if (c.top_right > 0) path.arcTo(x + w - 2 * c.top_right, y, 2 * c.top_right, 2 * c.top_right, 90, -90);
-  path.lineTo(x + w, y + h - c.bottom_right);
-  if (c.bottom_right > 0) {
-    path.arcTo(x + w - 2 * c.bottom_right, y + h - 2 * c.bottom_right, 2 * c.bottom_right, 2 * c.bottom_right,
-               0, -90);
-  }
-  path.lineTo(x + c.bottom_left, y + h);
-  if (c.bottom_left > 0)
-    path.arcTo(x, y + h - 2 * c.bottom_left, 2 * c.bottom_left, 2 * c.bottom_left, 270, -90);
-  path.lineTo(x, y + c.top_left);
-  if (c.top_left > 0) path.arcTo(x, y, 2 * c.top_left, 2 * c.top_left, 180, -90);
-  path.closeSubpath();
-  return path;
-}
-
-Corners<float> inner_radii(const Corners<float>& c, const Edges<float>& b) {
-  return {std::max(0.0f, c.top_left - std::max(b.top, b.left)),
-          std::max(0.0f, c.top_right - std::max(b.top, b.right)),
-          std::max(0.0f, c.bottom_right - std::max(b.bottom, b.right)),
-          std::max(0.0f, c.bottom_left - std::max(b.bottom, b.left))};
-}
-
-// Three box blurs approximate a Gaussian of deviation `sigma` (in device pixels).
-void box_blur(QImage& image, float sigma) {
-  if (sigma <= 0.0f) return;
-  const int passes = 3;
-  const float ideal = std::sqrt((12 * sigma * sigma / passes) + 1);
-  int wl = static_cast<int>(std::floor(ideal));
-  if (wl % 2 == 0) --wl;
-  const int wu = wl + 2;
-  const float mideal =
-      (12 * sigma * sigma - passes * wl * wl - 4 * passes * wl - 3 * passes) / (-4.0f * wl - 4);
-  const int m = static_cast<int>(std::round(mideal));
-  const int w = image.width(), h = image.height();
-  std::vector<std::uint32_t> tmp(static_cast<std::size_t>(std::max(w, h)));
-  auto blur_line = [&tmp](std::uint32_t* px, int n, int stride, int r) {
-    if (r <= 0) return;
-    std::uint32_t acc[4] = {0, 0, 0, 0};
-    auto at = [&](int i) -> std::uint32_t {
-      if (i < 0 || i >= n) return 0;
-      return px[static_cast<std::ptrdiff_t>(i) * stride];
-    };
-    for (int i = -r; i <= r; ++i) {
-      const std::uint32_t v = at(i);
-      for (int ch = 0; ch < 4; ++ch) acc[ch] += (v >> (8 * ch)) & 0xff;
-    }
-    const std::uint32_t div = static_cast<std::uint32_t>(2 * r + 1);
-    for (int i = 0; i < n; ++i) {
-      std::uint32_t out = 0;
-      for (int ch = 0; ch < 4; ++ch) out |= ((acc[ch] + div / 2) / div) << (8 * ch);
-      tmp[static_cast<std::size_t>(i)] = out;
-      const std::uint32_t add = at(i + r + 1), sub = at(i - r);
-      for (int ch = 0; ch < 4; ++ch) acc[ch] += ((add >> (8 * ch)) & 0xff) - ((sub >> (8 * ch)) & 0xff);
-    }
-    for (int i = 0; i < n; ++i)
-      px[static_cast<std::ptrdiff_t>(i) * stride] = tmp[static_cast<std::size_t>(i)];
-  };
-  auto* bits = reinterpret_cast<std::uint32_t*>(image.bits());
-  const int stride = static_cast<int>(image.bytesPerLine() / 4);
-  for (int pass = 0; pass < passes; ++pass) {
-    const int r = ((pass < m ? wl : wu) - 1) / 2;
-    for (int y = 0; y < h; ++y) blur_line(bits + static_cast<std::ptrdiff_t>(y) * stride, w, 1, r);
-    for (int x = 0; x < w; ++x) blur_line(bits + x, h, stride, r);
-  }
-}
-
-}  // namespace
-
-float shadow_margin(float blur) {
-  return std::ceil(blur * 1.5f) + 1;
-}
-
-QImage blurred_shape(Size size, const Corners<float>& radii, float blur, const Hsla& colour, qreal dpr) {
-  const float margin = shadow_margin(blur);
-  const int w = static_cast<int>(std::ceil((size.width + 2 * margin) * dpr));
-  const int h = static_cast<int>(std::ceil((size.height + 2 * margin) * dpr));
-  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
-  {
-    QPainter ip(&img);
-    ip.setRenderHint(QPainter::Antialiasing);
-    ip.scale(dpr, dpr);
-    ip.fillPath(rounded_path({margin, margin, size.width, size.height}, radii), qcolour(colour));
-  }
-  // A CSS blur radius b blurs like a Gaussian of deviation b / 2.
-  box_blur(img, static_cast<float>(blur / 2 * dpr));
-  img.setDevicePixelRatio(dpr);
-  return img;
-}
-
-namespace {
-
-qreal device_ratio(QPainter& p) {
-  return p.device() ? p.device()->devicePixelRatioF() : 1.0;
-}
-
-// An image cut in nine: the parts along the edges are drawn as they are, the middle row and column
-// (which do not change along their length) stretched to the target's size, and the very middle, where
-// both axes are cut, filled with one colour (or left alone).
-// The length of the middle part kept in a nine-slice image, in logical pixels.
-constexpr float kNineSliceMiddle = 64;
-
-struct NineSlice {
-  bool cut_x = false, cut_y = false;
-  float left = 0, right = 0, top = 0, bottom = 0;  // logical widths of the parts drawn as they are
-};
-
-// The raster engine splits any fill or copy of more than about a hundred device rows over its thread
-// pool and waits for it; for the parts of one frame those hand-overs cost far more than the work
-// (a 2x frame took three times as long). So large fills and copies go in bands of 64 device rows.
-constexpr qreal kBandRows = 64;
-
-// Fills `r` (logical) in bands of at most `kBandRows` device rows.
-void fill_rect(QPainter& p, const QRectF& r, const QColor& colour) {
-  const QTransform& t = p.deviceTransform();
-  const qreal scale = t.m22();
-  const qreal top = t.map(r.topLeft()).y();
-  // Bands meet on whole device pixels only when the fill starts on one; otherwise one fill.
-  const bool aligned = t.type() <= QTransform::TxScale && scale > 0 && std::abs(top - std::round(top)) < 1e-3;
-  const qreal band = aligned ? kBandRows / scale : r.height();
-  if (r.height() <= band) {
-    p.fillRect(r, colour);
-    return;
-  }
-  for (qreal y = r.top(); y < r.bottom(); y += band)
-    p.fillRect(QRectF(r.left(), y, r.width(), std::min(band, r.bottom() - y)), colour);
-}
-
-// Draws `source` (pixels of `image`) at `target` (logical) in bands of at most `kBandRows` source rows.
-void draw_image(QPainter& p, const QImage& image, const QRectF& target, const QRectF& source) {
-  constexpr qreal band = kBandRows;
-  if (source.height() <= band) {
-    p.drawImage(target, image, source);
-    return;
-  }
-  const qreal per_row = target.height() / source.height();
-  for (qreal row = 0; row < source.height(); row += band) {
-    const qreal rows = std::min(band, source.height() - row);
-    p.drawImage(QRectF(target.x(), target.y() + row * per_row, target.width(), rows * per_row), image,
-                QRectF(source.x(), source.y() + row, source.width(), rows));
-  }
-}
-
-// Draws the parts of `source` (pixels of `image`) that map to `target` and lie outside `hidden`.
-void draw_outside(QPainter& p, const QImage& image, const QRectF& target, const QRectF& source,
-                  const QRectF* hidden) {
-  if (hidden == nullptr || !hidden->intersects(target)) {
-    draw_image(p, image, target, source);
-    return;
-  }
-  const QRectF h = hidden->intersected(target);
-  const qreal fx = source.width() / target.width(), fy = source.height() / target.height();
-  auto part = [&](const QRectF& t) {
-    if (t.width() <= 0 || t.height() <= 0) return;
-    draw_image(p, image, t,
-               QRectF(source.x() + (t.x() - target.x()) * fx, source.y() + (t.y() - target.y()) * fy,
-                      t.width() * fx, t.height() * fy));
-  };
-  part({target.left(), target.top(), target.width(), h.top() - target.top()});
-  part({target.left(), h.bottom(), target.width(), target.bottom() - h.bottom()});
-  part({target.left(), h.top(), h.left() - target.left(), h.height()});
-  part({h.right(), h.top(), target.right() - h.right(), h.height()});
-}
-
-// `hidden` (optional) is an area that something opaque will cover right after: nothing is drawn there.
-// Its edges must lie on whole device pixels.
-void draw_nine_slice(QPainter& p, const QImage& image, QPointF origin, const NineSlice& cut, Size whole,
-                     std::optional<QColor> middle, const QRectF* hidden = nullptr) {
-  const qreal dpr = image.devicePixelRatio();
-  if (!cut.cut_x && !cut.cut_y) {
-    draw_outside(p, image, QRectF(origin, QSizeF(image.width() / dpr, image.height() / dpr)),
-                 QRectF(image.rect()), hidden);
-    return;
-  }
-  // Where the parts start along one axis, in the target (logical) and in the image (pixels).
-  struct Axis {
-    qreal at[4];
-    qreal source[4];
-  };
-  auto axis = [dpr](bool cut_here, qreal start, qreal length, qreal lead, qreal trail, int pixels) {
-    if (!cut_here) {
-      // The whole image, at its own size.
-      const qreal end = start + pixels / dpr;
-      return Axis{{start, start, end, end}, {0, 0, static_cast<qreal>(pixels), static_cast<qreal>(pixels)}};
-    }
-    return Axis{{start, start + lead, start + length - trail, start + length},
-                {0, std::round(lead * dpr), pixels - std::round(trail * dpr), static_cast<qreal>(pixels)}};
-  };
-  const Axis ax = axis(cut.cut_x, origin.x(), whole.width, cut.left, cut.right, image.width());
-  const Axis ay = axis(cut.cut_y, origin.y(), whole.height, cut.top, cut.bottom, image.height());
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      const QRectF target(ax.at[col], ay.at[row], ax.at[col + 1] - ax.at[col], ay.at[row + 1] - ay.at[row]);
-      const QRectF source(ax.source[col], ay.source[row], ax.source[col + 1] - ax.source[col],
-                          ay.source[row + 1] - ay.source[row]);
-      if (target.isEmpty() || source.isEmpty()) continue;
-      const bool along_x = cut.cut_x && col == 1, along_y = cut.cut_y && row == 1;
-      if (along_x && along_y) {
-        if (middle && (hidden == nullptr || !hidden->contains(target))) fill_rect(p, target, *middle);
-        continue;
-      }
-      if (!along_x && !along_y) {
-        draw_outside(p, image, target, source, hidden);
-        continue;
-      }
-      // The middle parts do not change along their length: they are laid down tile after tile, each
-      // copied pixel for pixel, which costs far less than scaling one up.
-      const qreal tile = (along_x ? source.width() : source.height()) / dpr;
-      const qreal end = along_x ? target.right() : target.bottom();
-      for (qreal at = along_x ? target.left() : target.top(); at < end - 1e-6; at += tile) {
-        const qreal length = std::min(tile, end - at);
-        const QRectF part = along_x ? QRectF(at, target.top(), length, target.height())
-                                    : QRectF(target.left(), at, target.width(), length);
-        const QRectF from = along_x ? QRectF(source.left(), source.top(), length * dpr, source.height())
-                                    : QRectF(source.left(), source.top(), source.width(), length * dpr);
-        draw_outside(p, image, part, from, hidden);
-      }
-    }
-  }
-}
-
-// A shadow is the blurred image of a small copy of the shape, cut in nine: the corners drawn as they
-// are, the edges and the middle stretched. Past the corners' radii and the reach of the blur the image
-// does not change along an edge, so the stretched parts are exact, and one image serves every size of
-// the element: resizing a window or a panel never blurs again. An axis too short to cut keeps its own
-// length.
-void paint_shadow(QPainter& p, const Rect& box, const Corners<float>& radii, const BoxShadow& s,
-                  PaintCache& cache, const QRectF* covering) {
-  const Rect shape{box.x - s.spread + s.offset.x, box.y - s.spread + s.offset.y, box.width + 2 * s.spread,
-                   box.height + 2 * s.spread};
-  if (shape.width <= 0 || shape.height <= 0 || s.colour.a <= 0) return;
-  const Corners<float> r = fit_radii(
-      shape, {std::max(0.0f, radii.top_left + s.spread), std::max(0.0f, radii.top_right + s.spread),
-              std::max(0.0f, radii.bottom_right + s.spread), std::max(0.0f, radii.bottom_left + s.spread)});
-  const qreal dpr = device_ratio(p);
-  // How far the blur reaches on either side of an edge, in whole logical pixels.
-  const float margin = shadow_margin(s.blur);
-  const float left = std::ceil(std::max(r.top_left, r.bottom_left)) + margin;
-  const float right = std::ceil(std::max(r.top_right, r.bottom_right)) + margin;
-  const float top = std::ceil(std::max(r.top_left, r.top_right)) + margin;
-  const float bottom = std::ceil(std::max(r.bottom_left, r.bottom_right)) + margin;
-  // The unchanging middle is kept long enough to be laid down in a few tiles.
-  const float middle = kNineSliceMiddle;
-  const bool cut_x = shape.width > left + right + middle;
-  const bool cut_y = shape.height > top + bottom + middle;
-  const float source_w = cut_x ? left + right + middle : shape.width;
-  const float source_h = cut_y ? top + bottom + middle : shape.height;
-  Hasher key;
-  key.add(std::uint64_t{1});
-  for (float f : {source_w, source_h, r.top_left, r.top_right, r.bottom_right, r.bottom_left, s.blur,
-                  s.colour.h, s.colour.s, s.colour.l, s.colour.a, static_cast<float>(dpr)}) {
-    key.add(f);
-  }
-  const QImage* image = cache.find(key.h);
-  if (image == nullptr) {
-    image = &cache.insert(key.h, blurred_shape({source_w, source_h}, r, s.blur, s.colour, dpr));
-  }
-  const NineSlice cut{cut_x, cut_y, left + margin, right + margin, top + margin, bottom + margin};
-  draw_nine_slice(p, *image, {shape.x - margin, shape.y - margin}, cut,
-                  {shape.width + 2 * margin, shape.height + 2 * margin}, qcolour(s.colour), covering);
-}
 
 void paint_border(QPainter& p, const Rect& b, const Corners<float>& radii, const Edges<float>& w,
                   const Hsla& colour, BorderStyle style) {
@@ -411,7 +85,7 @@ bool paint_rounded_box(QPainter& p, const Rect& b, const Corners<float>& radii, 
   const Size source{cut_x ? left + right + middle : b.width, cut_y ? top + bottom + middle : b.height};
   const Hsla bg = has_bg ? *look.background : transparent();
   const Hsla border = has_border ? look.border_colour : transparent();
-  Hasher key;
+  PaintKey key;
   key.add(std::uint64_t{3});
   for (float f : {source.width, source.height, radii.top_left, radii.top_right, radii.bottom_right,
                   radii.bottom_left, bg.h, bg.s, bg.l, bg.a, widths.top, widths.right, widths.bottom,
@@ -454,7 +128,7 @@ void paint_icon_cached(QPainter& p, const Node& n, const Hsla& colour, PaintCach
     paint_icon(p, n.icon_shape, box, colour, n.icon_stroke);
     return;
   }
-  Hasher key;
+  PaintKey key;
   key.add(std::uint64_t{4});
   key.add(static_cast<std::uint64_t>(n.icon_shape));
   for (float f : {box.width, box.height, n.icon_stroke, colour.h, colour.s, colour.l, colour.a,
@@ -497,7 +171,7 @@ void paint_text(QPainter& p, const Node& n, const ResolvedText& look) {
 void paint_image(QPainter& p, const Node& n, PaintCache& cache) {
   if (!n.image || n.bounds.empty()) return;
   const qreal dpr = device_ratio(p);
-  Hasher key;
+  PaintKey key;
   key.add(std::uint64_t{2});
   key.add(reinterpret_cast<std::uintptr_t>(n.image.get()));
   key.add(n.bounds.width);

@@ -10,6 +10,7 @@
 #include "gui/gallery/page.h"
 #include "gui/layout.h"
 #include "gui/paint.h"
+#include "gui/shadow.h"
 #include "gui/window.h"
 
 namespace vornacle::gui {
