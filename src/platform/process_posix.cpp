@@ -85,7 +85,12 @@ struct ChildProcess::Impl {
   int output = -1;
   int error = -1;
 
+  void kill_and_wait();
+
+  // A child still running when its owner lets go is killed and waited for, so that no process
+  // outlives its owner unnoticed.
   ~Impl() {
+    kill_and_wait();
     close_quietly(output);
     close_quietly(error);
   }
@@ -93,19 +98,9 @@ struct ChildProcess::Impl {
 
 ChildProcess::ChildProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-ChildProcess::~ChildProcess() {
-  if (impl_ && !impl_->reaped) kill_and_wait();
-}
-
+ChildProcess::~ChildProcess() = default;
 ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  if (this != &other) {
-    if (impl_ && !impl_->reaped) kill_and_wait();
-    impl_ = std::move(other.impl_);
-  }
-  return *this;
-}
+ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
 
 std::optional<ChildProcess> ChildProcess::start(const std::filesystem::path& program,
                                                 const std::vector<std::string>& arguments,
@@ -232,17 +227,21 @@ ChildProcess::Status ChildProcess::poll(int& exit_code) {
   return Status::Exited;
 }
 
-void ChildProcess::kill_and_wait() {
-  Impl& impl = *impl_;
-  if (impl.reaped) return;
-  ::kill(impl.pid, SIGKILL);
+void ChildProcess::Impl::kill_and_wait() {
+  // pid -1 would signal every process this user may signal.
+  if (reaped || pid <= 0) return;
+  ::kill(pid, SIGKILL);
   int status = 0;
   pid_t result;
   do {
-    result = waitpid(impl.pid, &status, 0);
+    result = waitpid(pid, &status, 0);
   } while (result < 0 && errno == EINTR);
-  impl.reaped = true;
-  impl.exit_code = 128 + SIGKILL;
+  reaped = true;
+  exit_code = 128 + SIGKILL;
+}
+
+void ChildProcess::kill_and_wait() {
+  impl_->kill_and_wait();
 }
 
 }  // namespace vornacle::platform

@@ -109,7 +109,12 @@ struct ChildProcess::Impl {
   bool ended = false;
   int exit_code = 0;
 
+  void kill_and_wait();
+
+  // A child still running when its owner lets go is killed and waited for, so that no process
+  // outlives its owner unnoticed.
   ~Impl() {
+    kill_and_wait();
     close_handle(process);
     close_handle(output);
     close_handle(error);
@@ -118,19 +123,9 @@ struct ChildProcess::Impl {
 
 ChildProcess::ChildProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-ChildProcess::~ChildProcess() {
-  if (impl_ && !impl_->ended) kill_and_wait();
-}
-
+ChildProcess::~ChildProcess() = default;
 ChildProcess::ChildProcess(ChildProcess&&) noexcept = default;
-
-ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
-  if (this != &other) {
-    if (impl_ && !impl_->ended) kill_and_wait();
-    impl_ = std::move(other.impl_);
-  }
-  return *this;
-}
+ChildProcess& ChildProcess::operator=(ChildProcess&&) noexcept = default;
 
 std::optional<ChildProcess> ChildProcess::start(const std::filesystem::path& program,
                                                 const std::vector<std::string>& arguments,
@@ -260,13 +255,16 @@ ChildProcess::Status ChildProcess::poll(int& exit_code) {
   return Status::Exited;
 }
 
+void ChildProcess::Impl::kill_and_wait() {
+  if (ended || process == nullptr) return;
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, INFINITE);
+  ended = true;
+  exit_code = 1;
+}
+
 void ChildProcess::kill_and_wait() {
-  Impl& impl = *impl_;
-  if (impl.ended) return;
-  TerminateProcess(impl.process, 1);
-  WaitForSingleObject(impl.process, INFINITE);
-  impl.ended = true;
-  impl.exit_code = 1;
+  impl_->kill_and_wait();
 }
 
 }  // namespace vornacle::platform
