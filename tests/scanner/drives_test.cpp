@@ -75,7 +75,12 @@ TEST(FormatMountPoint, DropsTrailingBackslashesOnly) {
 
 TEST(ListDrives, ReadsTheSystemWithoutFailing) {
   const std::vector<Drive> drives = list_drives();
-  for (const auto& drive : drives) EXPECT_FALSE(drive.label.empty());
+  // The system this runs on has at least the volume its programs run from.
+  ASSERT_FALSE(drives.empty());
+  for (const auto& drive : drives) {
+    EXPECT_FALSE(drive.label.empty()) << drive.mount;
+    EXPECT_LE(drive.available, drive.total) << drive.mount;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "scanner/scan_support.h"
@@ -85,10 +86,26 @@ TEST(StartScan, WithSharedItemsCountsThatWorkerToo) {
 TEST(StartScan, CancelledScanStillEndsDone) {
   IsolatedEnvironment environment;
   TempTree tree;
-  for (int i = 0; i < 200; ++i) tree.folder("deep/" + std::to_string(i) + "/x/y");
-  const ScanHandle handle = start_scan({tree.path("deep"), tree.path("deep/0")}, false);
+  for (int i = 0; i < 200; ++i) {
+    tree.file("deep/" + std::to_string(i) + "/package.json", "{}");
+    tree.sparse_file("deep/" + std::to_string(i) + "/node_modules/x/big.bin", 2 << 20);
+  }
+  const std::vector<fs::path> roots = {tree.path("deep"), tree.path("deep/0")};
+  EXPECT_EQ(poll_until_done(start_scan(roots, false)).size(), 200u);
+
+  // The workers are held until the flag is set, so the cancel always comes before the first folder:
+  // a cancelled scan still ends, and ends without walking anything.
+  std::vector<std::function<void()>> held;
+  const ThreadStarter hold = [&held](std::function<void()> body) -> std::optional<std::string> {
+    held.push_back(std::move(body));
+    return std::nullopt;
+  };
+  const ScanHandle handle = start_scan(roots, false, hold);
   handle.cancel->store(true);
-  poll_until_done(handle);
+  ASSERT_FALSE(held.empty());
+  for (auto& body : held) std::thread(std::move(body)).detach();
+  EXPECT_TRUE(poll_until_done(handle).empty());
+  EXPECT_EQ(take_progress(*handle.state).folders, 0u);
 }
 
 std::vector<fs::path> paths_of(const std::vector<ScanItem>& items) {
