@@ -53,7 +53,8 @@ std::string escape_xml(std::string_view text) {
 // ---- Running a command to its end ----
 
 struct Finished {
-  bool success = false;  // exit code 0
+  std::string program;  // the program's name, for a failure that printed nothing
+  int exit_code = 0;
   std::string output;    // raw bytes
   std::string error;     // raw bytes
 };
@@ -84,16 +85,20 @@ RunResult run_to_end(const HiddenCommand& command) {
     }
     return start_failure_text(command.program);
   }
-  return Finished{result->success, std::move(result->standard_output), std::move(result->standard_error)};
+  return Finished{platform::path_text(command.program.stem()), result->exit_code,
+                  std::move(result->standard_output), std::move(result->standard_error)};
 }
 
 TaskOutcome outcome_of(RunResult result) {
   if (std::string* failure = std::get_if<std::string>(&result)) return std::move(*failure);
   const Finished& finished = std::get<Finished>(result);
-  if (finished.success) return std::nullopt;
+  if (finished.exit_code == 0) return std::nullopt;
   const std::string error = platform::lossy_utf8(finished.error);
   if (!trim(error).empty()) return std::string(trim(error));
-  return std::string(trim(platform::lossy_utf8(finished.output)));
+  const std::string output = platform::lossy_utf8(finished.output);
+  if (!trim(output).empty()) return std::string(trim(output));
+  // A failure that printed nothing still needs a reason the notice can show.
+  return finished.program + " ended with exit code " + std::to_string(finished.exit_code);
 }
 
 // ---- The definition file ----
@@ -149,7 +154,7 @@ CurrentCrontab read_crontab(const fs::path& crontab) {
   RunResult result = run_to_end(HiddenCommand{crontab, {"-l"}, std::nullopt, COMMAND_LIMIT_SECONDS});
   if (std::string* failure = std::get_if<std::string>(&result)) return {{}, std::move(*failure)};
   Finished& finished = std::get<Finished>(result);
-  if (finished.success) return {std::move(finished.output), std::nullopt};
+  if (finished.exit_code == 0) return {std::move(finished.output), std::nullopt};
   // "no crontab for <user>", with a failing exit code, is how crontab says the table is empty.
   if (finished.error.find("no crontab for") != std::string::npos ||
       finished.output.find("no crontab for") != std::string::npos) {
@@ -254,7 +259,7 @@ bool task_exists_with_schtasks(const fs::path& schtasks) {
   const RunResult result = run_to_end(
       HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Query), {}, COMMAND_LIMIT_SECONDS});
   const Finished* finished = std::get_if<Finished>(&result);
-  return finished != nullptr && finished->success;
+  return finished != nullptr && finished->exit_code == 0;
 }
 
 TaskOutcome remove_task_with_schtasks(const fs::path& schtasks) {

@@ -19,8 +19,7 @@ inline constexpr std::string_view AUTO_CLEAN_ARGUMENT = "--auto-clean";
 // Written to the temporary folder just before registering, deleted right after.
 inline constexpr std::string_view TASK_FILE_NAME = "vornacle-task.xml";
 
-// Nothing on success, otherwise a failure text to show. The text may be empty (a command that failed
-// without printing anything); it still means failure.
+// Nothing on success, otherwise a failure text to show; never empty.
 using TaskOutcome = std::optional<std::string>;
 
 // How long schtasks or crontab may take before it is stopped: either answers within a second or two
@@ -37,8 +36,9 @@ struct HiddenCommand {
 
 // Runs a command without a console window and waits for it at most its time limit. Success for exit
 // code 0; otherwise its standard error, trimmed, or when that is empty its standard output, trimmed
-// (bytes that are not UTF-8 replaced); the system's error text when it could not start; "{name} did
-// not finish within {limit} seconds and was stopped" when it ran out of time.
+// (bytes that are not UTF-8 replaced), or when it printed nothing "{name} ended with exit code {code}";
+// the system's error text when it could not start; "{name} did not finish within {limit} seconds and
+// was stopped" when it ran out of time.
 [[nodiscard]] TaskOutcome run_hidden(const HiddenCommand& command);
 
 // Registers the daily run of `executable` with "--auto-clean", replacing an earlier registration.

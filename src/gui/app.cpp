@@ -16,10 +16,13 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <type_traits>
+
+#include "gui/placement.h"
 
 namespace vornacle::gui {
 
@@ -322,6 +325,35 @@ class GlSurface : public SurfaceWidget<QOpenGLWidget> {
   void paintGL() override { paintGLImpl(); }
 };
 
+// The first size and position of a window, clamped to the screen it opens on (see place_window). The
+// frame's margins are known once the native window exists, which is made here for that.
+void place_first(QWidget& widget, const WindowOptions& options) {
+  Rect available;
+  FrameMargins frame;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    available = {static_cast<float>(area.x()), static_cast<float>(area.y()), static_cast<float>(area.width()),
+                 static_cast<float>(area.height())};
+    widget.winId();
+    if (const QWindow* native = widget.windowHandle()) {
+      const QMargins m = native->frameMargins();
+      frame = {static_cast<float>(m.top()), static_cast<float>(m.right()), static_cast<float>(m.bottom()),
+               static_cast<float>(m.left())};
+    }
+  }
+  const Placement placement =
+      place_window(options.size, options.minimum_size, options.centred, available, frame);
+  widget.resize(static_cast<int>(placement.size.width), static_cast<int>(placement.size.height));
+  if (placement.minimum) {
+    widget.setMinimumSize(static_cast<int>(placement.minimum->width),
+                          static_cast<int>(placement.minimum->height));
+  }
+  // A top-level widget's position is its frame's.
+  if (placement.frame_position) {
+    widget.move(static_cast<int>(placement.frame_position->x), static_cast<int>(placement.frame_position->y));
+  }
+}
+
 class NativeWindow {
  public:
   NativeWindow(App& app, const WindowOptions& options) : app_(app) {
@@ -333,19 +365,9 @@ class NativeWindow {
       widget = new RasterSurface(frame_, closed);
     }
     widget->setWindowTitle(QString::fromStdString(options.title));
-    widget->resize(static_cast<int>(options.size.width), static_cast<int>(options.size.height));
-    if (options.minimum_size) {
-      widget->setMinimumSize(static_cast<int>(options.minimum_size->width),
-                             static_cast<int>(options.minimum_size->height));
-    }
-    if (options.centred) {
-      if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
-      }
-    }
+    place_first(*widget, options);
     widget_ = widget;
-    frame_.resize(options.size);
+    frame_.resize({static_cast<float>(widget->width()), static_cast<float>(widget->height())});
     frame_.set_frame_hook([w = QPointer<QWidget>(widget_)] {
       if (w) w->update();
     });

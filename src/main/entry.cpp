@@ -79,7 +79,11 @@ std::vector<std::filesystem::path> start_folders(const std::vector<std::string>&
 }
 
 int main(const std::vector<std::string>& arguments) {
-  switch (choose_way(arguments)) {
+  const WayOfRunning way = choose_way(arguments);
+  // The window and the daily run print nothing anyone reads, and a console of their own only stands in
+  // the way (closing it would end them, mid-clear too). The command line keeps its console.
+  if (way != WayOfRunning::CommandLine) platform::leave_own_console();
+  switch (way) {
     case WayOfRunning::CommandLine:
       return cli::run(arguments);
     case WayOfRunning::AutoClean:

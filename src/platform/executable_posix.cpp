@@ -27,4 +27,10 @@ bool start_program(const std::filesystem::path& program) {
   return posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ) == 0;
 }
 
+bool start_replacement(const std::filesystem::path& program) {
+  return start_program(program);
+}
+
+void wait_for_replaced_process(std::chrono::milliseconds) {}
+
 }  // namespace vornacle::platform

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "platform/windows_path.h"
 
 namespace vornacle::platform {
 namespace {
@@ -60,20 +61,35 @@ std::wstring temporary_name(const std::filesystem::path& folder, const std::file
   return (folder / name).native();
 }
 
-// Virus scanners and indexers open a freshly written file for a moment and make the replace fail with
-// a sharing violation; a few short retries get past them.
-bool replace_file(const std::wstring& temporary, const std::filesystem::path& target) {
-  constexpr int ATTEMPTS = 5;
+// Virus scanners and indexers open a freshly written file for a moment and make a rename or a removal
+// fail with a sharing violation (or a denied access, for a program file still mapped); a few short
+// retries get past them. `step` gives false with the thread's last error set.
+template <class Step>
+bool retry_while_held(int attempts, Step step) {
   for (int attempt = 1;; ++attempt) {
-    if (::MoveFileExW(temporary.c_str(), target.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return true;
-    }
+    if (step()) return true;
     const DWORD error = ::GetLastError();
-    if (attempt == ATTEMPTS || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED))
+    if (attempt == attempts || (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED)) {
+      ::SetLastError(error);
       return false;
+    }
     ::Sleep(50);
   }
+}
+
+bool replace_file(const std::wstring& temporary, const std::filesystem::path& target) {
+  return retry_while_held(5, [&] {
+    return ::MoveFileExW(temporary.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  });
+}
+
+// A program file of tens of megabytes takes a scanner longer than a settings file: up to a second.
+constexpr int PROGRAM_FILE_ATTEMPTS = 20;
+
+std::optional<std::string> failure(bool done) {
+  if (done) return std::nullopt;
+  return windows_error_text(::GetLastError());
 }
 
 bool is_digits(NativeView text) {
@@ -180,6 +196,36 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
     return false;
   }
   return true;
+}
+
+std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path) {
+  // The system keeps one cache per file, so any handle with write access flushes what others wrote.
+  Handle file(::CreateFileW(extended_path(path).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return failure(false);
+  return failure(::FlushFileBuffers(file.get()) != 0);
+}
+
+std::optional<std::string> rename_file_retrying(const std::filesystem::path& from,
+                                                const std::filesystem::path& to) {
+  const std::wstring source = extended_path(from);
+  const std::wstring target = extended_path(to);
+  return failure(retry_while_held(PROGRAM_FILE_ATTEMPTS, [&] {
+    return ::MoveFileExW(source.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }));
+}
+
+std::optional<std::string> remove_file_retrying(const std::filesystem::path& path) {
+  const std::wstring file = extended_path(path);
+  return failure(retry_while_held(PROGRAM_FILE_ATTEMPTS, [&] {
+    if (::DeleteFileW(file.c_str())) return true;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    ::SetLastError(error);
+    return false;
+  }));
 }
 
 }  // namespace vornacle::platform

@@ -17,6 +17,13 @@ namespace vornacle::platform {
 
 [[nodiscard]] bool standard_error_is_terminal();
 
+// Windows: a console program started from Explorer, a shortcut or the Task Scheduler gets a console
+// window of its own, which stays as long as the program runs and whose closing ends it. When this
+// process is the only one on its console, lets the console go; the standard streams that were the
+// console's then lead to the null device. Started from cmd or PowerShell, the console is the shell's
+// and stays. POSIX: nothing.
+void leave_own_console();
+
 // Writes the whole text and flushes. A failed write of standard output (a full disk, a closed
 // stream) gives the system's text for it: what the program printed is then incomplete, and the caller
 // says so on standard error. A program started with no standard output at all (a Windows program

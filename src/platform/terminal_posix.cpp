@@ -43,4 +43,6 @@ void ProgressLine::show(std::string_view text) {
   write_standard_error(line);
 }
 
+void leave_own_console() {}
+
 }  // namespace vornacle::platform

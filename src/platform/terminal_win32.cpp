@@ -1,8 +1,11 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <io.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/system_error.h"
@@ -95,6 +98,33 @@ std::optional<std::string> write_standard_output(std::string_view text) {
 }
 void write_standard_error(std::string_view text) {
   static_cast<void>(write_to(STD_ERROR_HANDLE, text));
+}
+
+void leave_own_console() {
+  DWORD processes[2] = {};
+  if (::GetConsoleProcessList(processes, 2) != 1) return;
+  struct Stream {
+    DWORD which;
+    std::FILE* file;
+    const char* mode;
+  };
+  const Stream streams[] = {
+      {STD_INPUT_HANDLE, stdin, "r"}, {STD_OUTPUT_HANDLE, stdout, "w"}, {STD_ERROR_HANDLE, stderr, "w"}};
+  // The streams of the console move to the null device while their handles are still valid: a handle
+  // of a console that has gone could later stand for whatever the system gives its number to next.
+  // Streams redirected to a file or a pipe stay as they are.
+  bool moved[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    if (!is_console(::GetStdHandle(streams[i].which))) continue;
+    moved[i] = true;
+    static_cast<void>(std::freopen("NUL", streams[i].mode, streams[i].file));
+  }
+  ::FreeConsole();
+  for (int i = 0; i < 3; ++i) {
+    if (!moved[i]) continue;
+    const intptr_t handle = _get_osfhandle(_fileno(streams[i].file));
+    ::SetStdHandle(streams[i].which, reinterpret_cast<HANDLE>(handle));
+  }
 }
 
 // Consoles before Windows 10 and some console hosts refuse the mode; older ones print ESC "[2K" as

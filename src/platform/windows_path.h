@@ -24,6 +24,11 @@ namespace vornacle::platform {
 // The system's message for a Win32 error code on one line, followed by " (os error {code})".
 [[nodiscard]] std::string windows_error_text(std::uint32_t code);
 
+// The message of an error code that a system module (say "winhttp.dll") keeps in its own message
+// table, else the system's, on one line without its full stop and followed by " (error {code})";
+// "error {code}" alone when neither table holds it.
+[[nodiscard]] std::string module_error_text(const wchar_t* module_name, std::uint32_t code);
+
 // UTF-8 text of a wide string; unpaired surrogates become U+FFFD.
 [[nodiscard]] std::string wide_text(const std::wstring& wide);
 

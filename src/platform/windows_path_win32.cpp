@@ -73,11 +73,16 @@ std::string wide_text(const std::wstring& wide) {
   return to_text(wide);
 }
 
-std::string windows_error_text(std::uint32_t code) {
+namespace {
+
+// The message for `code` from the system's table, or from `module`'s own table first when it is given,
+// on one line; empty when neither holds one.
+std::wstring message_line(HMODULE module, DWORD code) {
+  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  if (module != nullptr) flags |= FORMAT_MESSAGE_FROM_HMODULE;
   wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const DWORD length =
+      FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::wstring message;
   if (length != 0 && buffer) message.assign(buffer, length);
   if (buffer) LocalFree(buffer);
@@ -91,8 +96,33 @@ std::string windows_error_text(std::uint32_t code) {
     }
   }
   while (!line.empty() && line.back() == L' ') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+std::string windows_error_text(std::uint32_t code) {
+  const std::wstring line = message_line(nullptr, code);
   std::string text = line.empty() ? "Unknown error" : wide_text(line);
   return text + " (os error " + std::to_string(code) + ")";
+}
+
+std::string module_error_text(const wchar_t* module_name, std::uint32_t code) {
+  // A module of the process (the caller has it loaded), or else its file in the system folder opened
+  // only for its resources.
+  HMODULE module = GetModuleHandleW(module_name);
+  HMODULE loaded = nullptr;
+  if (module == nullptr) {
+    loaded = LoadLibraryExW(module_name, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_SEARCH_SYSTEM32);
+    module = loaded;
+  }
+  std::wstring line = message_line(module, code);
+  if (loaded != nullptr) FreeLibrary(loaded);
+  const std::string number = "error " + std::to_string(code);
+  // The text goes inside a sentence of the caller's, so its own full stop goes.
+  if (!line.empty() && line.back() == L'.') line.pop_back();
+  if (line.empty()) return number;
+  return wide_text(line) + " (" + number + ")";
 }
 
 }  // namespace vornacle::platform

@@ -179,6 +179,7 @@ std::optional<CommandResult> run_command(const fs::path& program, const std::vec
       error_reader.join();
       CommandResult result;
       result.success = exit_code == 0;
+      result.exit_code = exit_code;
       result.standard_output = text_of(output_text);
       result.standard_error = text_of(error_text);
       for (const std::string* text : {&result.standard_output, &result.standard_error}) {

@@ -18,6 +18,7 @@ namespace vornacle::scanner {
 
 struct CommandResult {
   bool success = false;         // exit code 0
+  int exit_code = 0;
   std::string output;           // standard output followed by standard error, each empty when not UTF-8
   std::string standard_output;  // the bytes as the program wrote them, valid UTF-8 or not
   std::string standard_error;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/text.h"
+#include "platform/windows_path.h"
 #include "update/http_client.h"
 
 namespace vornacle::update::http {
@@ -33,25 +34,10 @@ class Handle {
   HINTERNET handle_;
 };
 
-// The system's words for an error code; WinHTTP keeps the texts of its own codes in its module.
+// WinHTTP's own words for its codes come from its module's message table, the rest from the system's;
+// the number stays beside them, for a search or a support request.
 std::string error_text(DWORD code) {
-  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_FROM_SYSTEM;
-  HMODULE module = nullptr;
-  if (code >= WINHTTP_ERROR_BASE && code <= WINHTTP_ERROR_LAST) {
-    module = GetModuleHandleW(L"winhttp.dll");
-    if (module != nullptr) flags |= FORMAT_MESSAGE_FROM_HMODULE;
-  }
-  wchar_t* buffer = nullptr;
-  const DWORD length =
-      FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text =
-      length > 0 ? platform::to_text(std::wstring_view(buffer, length)) : "error " + std::to_string(code);
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() &&
-         (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.')) {
-    text.pop_back();
-  }
-  return text;
+  return platform::module_error_text(L"winhttp.dll", code);
 }
 
 // WinHTTP limits each step, not the whole exchange; giving every step only the time that is left

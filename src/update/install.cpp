@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/executable.h"
+#include "platform/file_io.h"
 #include "platform/text.h"
 #include "update/crypto.h"
 #include "update/fetch.h"
@@ -113,10 +114,28 @@ fs::path old_file_for(const fs::path& executable) {
 }
 
 void remove_old_executable() {
+  // Windows keeps a running program's file in use: the old version's process must end first. It quits
+  // right after starting this one.
+  platform::wait_for_replaced_process(REPLACED_PROCESS_WAIT);
   const auto executable = current_exe();
   if (!executable) return;
-  std::error_code ignored;
-  fs::remove(old_file_for(*executable), ignored);
+  static_cast<void>(platform::remove_file_retrying(old_file_for(*executable)));
+}
+
+InstallOutcome swap_in_new_file(const fs::path& executable) {
+  const fs::path new_file = new_file_for(executable);
+  const fs::path old_file = old_file_for(executable);
+  // Left from an earlier update; usually there is none.
+  static_cast<void>(platform::remove_file_retrying(old_file));
+  // The running process keeps its file open under the new name; the next start runs the new version.
+  if (const auto error = platform::rename_file_retrying(executable, old_file))
+    return install_failed(executable, *error);
+  if (const auto error = platform::rename_file_retrying(new_file, executable)) {
+    // The program's own name must never go missing: the old version goes back.
+    static_cast<void>(platform::rename_file_retrying(old_file, executable));
+    return install_failed(executable, *error);
+  }
+  return std::nullopt;
 }
 
 InstallOutcome install_update(const Release& release) {
@@ -127,7 +146,6 @@ InstallOutcome install_update(const Release& release, const std::optional<fs::pa
   if (!executable) return cannot_update_itself();
 
   const fs::path new_file = new_file_for(*executable);
-  const fs::path old_file = old_file_for(*executable);
   DownloadFile download(new_file);
   const std::optional<Failure> failure = fetch_streamed(
       release.url, DOWNLOAD_LIMIT,
@@ -149,6 +167,11 @@ InstallOutcome install_update(const Release& release, const std::optional<fs::pa
     download.discard();
     return "The downloaded update didn't match its checksum, so it wasn't installed.";
   }
+  // The swap must never put a file in place whose bytes are still only in the system's cache.
+  if (const auto error = platform::flush_file_to_disk(new_file)) {
+    download.discard();
+    return install_failed(*executable, *error);
+  }
 
   // A program file on POSIX needs its execute bits to be started again; Windows has none to copy.
   std::error_code ignored;
@@ -158,19 +181,7 @@ InstallOutcome install_update(const Release& release, const std::optional<fs::pa
                     fs::perm_options::add, ignored);
   }
 
-  // Left from an earlier update; usually there is none.
-  fs::remove(old_file, ignored);
-
-  // The running process keeps its file open under the new name; the next start runs the new version.
-  std::error_code error;
-  fs::rename(*executable, old_file, error);
-  if (error) return install_failed(*executable, error.message());
-  fs::rename(new_file, *executable, error);
-  if (error) {
-    fs::rename(old_file, *executable, ignored);
-    return install_failed(*executable, error.message());
-  }
-  return std::nullopt;
+  return swap_in_new_file(*executable);
 }
 
 }  // namespace vornacle::update

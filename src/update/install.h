@@ -1,5 +1,6 @@
 #pragma once
 // The download of an offered release and the swap of the running executable.
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -15,9 +16,18 @@ namespace vornacle::update {
 [[nodiscard]] std::filesystem::path new_file_for(const std::filesystem::path& executable);
 [[nodiscard]] std::filesystem::path old_file_for(const std::filesystem::path& executable);
 
-// Deletes the file an earlier install moved aside, beside the running executable. Every failure (no
-// path, no such file, no right to delete it) is ignored.
+// How long a restarted version waits for the one it replaced to end before it removes its file.
+inline constexpr std::chrono::milliseconds REPLACED_PROCESS_WAIT{30'000};
+
+// Deletes the file an earlier install moved aside, beside the running executable, once the process
+// this one replaced (when it was started by the restart after an update) has ended. Every failure (no
+// path, no such file, no right to delete it) is ignored. Blocks for that wait: not on the UI thread.
 void remove_old_executable();
+
+// The swap itself, once the new file lies beside the executable: removes a leftover old file, renames
+// the executable to the old file and the new file to the executable. When the second rename fails,
+// the first is undone, so that the executable's path always names a program.
+[[nodiscard]] InstallOutcome swap_in_new_file(const std::filesystem::path& executable);
 
 // Downloads the release (at most 300 MiB) straight into the new file beside the executable, hashing it
 // on the way, checks its SHA-256 and swaps the two by renaming, leaving the previous version as the old

@@ -108,7 +108,9 @@ TEST_F(StandIns, RunHiddenReportsWhatAFailingCommandPrinted) {
       {"echo ignored\nexit 0\n", std::nullopt},
       {"echo out\necho '  ERROR: Access is denied.  ' >&2\nexit 1\n", "ERROR: Access is denied."},
       {"printf ' only output \\n'\nexit 3\n", "only output"},
-      {"exit 1\n", ""},
+      // Nothing printed: the exit code is the reason.
+      {"exit 1\n", "tool ended with exit code 1"},
+      {"printf ' \\n' >&2\nexit 4\n", "tool ended with exit code 4"},
       {"printf 'bad \\377 byte' >&2\nexit 1\n", "bad \xEF\xBF\xBD byte"},
   };
   for (const Case& c : cases) {

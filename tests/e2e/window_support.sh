@@ -30,6 +30,26 @@ photograph_window() {
   rm -f "$png.xwd"
 }
 
+# Fails unless WINDOW lies wholly on the screen: a window larger than a small screen must have been
+# made to fit, its top-left corner (where the title bar starts) included.
+window_fits_screen() {
+  local window=$1 geometry screen x y width height screen_width screen_height
+  geometry=$(xwininfo -id "$window")
+  screen=$(xwininfo -root)
+  x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$geometry")
+  y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$geometry")
+  width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+  screen_width=$(awk '/Width:/ {print $2}' <<<"$screen")
+  screen_height=$(awk '/Height:/ {print $2}' <<<"$screen")
+  echo "window at $x,$y, $width x $height, on a screen of $screen_width x $screen_height"
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt "$screen_width" ] ||
+    [ $((y + height)) -gt "$screen_height" ]; then
+    echo "the window does not fit the screen"
+    return 1
+  fi
+}
+
 # Presses ctrl-q in WINDOW and waits up to 20 s for the process PID to end; its exit code must be 0.
 quit_with_ctrl_q() {
   local window=$1 pid=$2 status=0

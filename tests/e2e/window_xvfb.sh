@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real vornacle on a virtual X display (Xvfb) in a temporary home on a folder with one idle
-# project, waits for its window, takes a screenshot and checks that it is not blank, clears the
+# Starts the real vornacle on a virtual X display (Xvfb) of 1366 x 768, smaller than the window's
+# 1200 x 800 with a title bar, in a temporary home on a folder with one idle project, waits for its
+# window, checks that it fits the screen, takes a screenshot and checks that it is not blank, clears the
 # pre-selected folder with "Clear" and its confirmation, then quits the program with ctrl-q and
 # expects exit code 0.
 #
@@ -25,7 +26,7 @@ trap cleanup EXIT
 
 # A display number of its own: Xvfb picks a free one and writes it to the descriptor given.
 exec 5>"$scratch/display"
-Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$scratch/display" ] && break
@@ -57,6 +58,7 @@ if [ -z "$window" ]; then
 fi
 # Give the scan of the folder a moment, then photograph the window.
 sleep 2
+window_fits_screen "$window" || exit 1
 photograph_window "$window" "$check" "$out/window.png"
 
 # "Clear" sits at the right end of the status bar; the confirmation's first button, "Move to

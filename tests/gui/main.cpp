@@ -10,13 +10,15 @@
 
 #include "gui/text.h"
 #include "support/desktop_home.h"
+#include "support/offscreen_screen.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   const QString root = home.path();
+  const vornacle::test::OffscreenPlatform offscreen(root);
   vornacle::test::use_desktop_home(root);
   QApplication app(argc, argv);
+  offscreen.finish();
   const std::string failed = vornacle::gui::load_embedded_fonts();
   if (!failed.empty()) std::fprintf(stderr, "%s\n", failed.c_str());
   testing::InitGoogleTest(&argc, argv);

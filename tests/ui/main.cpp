@@ -14,12 +14,13 @@
 #include "gui/text.h"
 #include "platform/trash.h"
 #include "support/desktop_home.h"
+#include "support/offscreen_screen.h"
 #include "support/user_folders.h"
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
   const QString root = home.path();
+  const vornacle::test::OffscreenPlatform offscreen(root);
   vornacle::test::use_desktop_home(root);
   // No update server is asked: the address refuses at once.
   qputenv("VORNACLE_UPDATE_URL", "http://127.0.0.1:9/latest.json");
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   (void)vornacle::platform::move_to_trash(first);
 #endif
   vornacle::gui::App app(argc, argv);
+  offscreen.finish();
   const std::string failed = vornacle::gui::load_embedded_fonts();
   if (!failed.empty()) std::fprintf(stderr, "%s\n", failed.c_str());
   testing::InitGoogleTest(&argc, argv);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <filesystem>
@@ -26,9 +27,9 @@ bool appears_within(const fs::path& path, std::chrono::seconds limit) {
   return true;
 }
 
-// The whole road on Windows with a real program: the running executable is swapped for the download
-// and the new version starts from the same path.
-TEST(InstallOnWindows, SwapsTheRunningExecutableAndStartsTheNewVersion) {
+// The whole road on Windows with a real program: the running executable is swapped for the download,
+// the program restarts itself, and the new version removes the old file once the old process ended.
+TEST(InstallOnWindows, SwapsTheRunningExecutableRestartsAndRemovesTheOldFile) {
   test::NoProxy no_proxy;
   test::TempTree tree;
   test::TestServer server;
@@ -53,12 +54,51 @@ TEST(InstallOnWindows, SwapsTheRunningExecutableAndStartsTheNewVersion) {
   EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.old")), old_program);
   EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.new")));
 
-  ASSERT_TRUE(platform::start_program(exe));
+  // The old version restarts the program and stays a moment longer, its file in use meanwhile.
+  tree.file("app/swapped", "");
   EXPECT_TRUE(appears_within(tree.path("app/started-" + new_size), std::chrono::seconds(20)));
-  // Both programs end before their folder is removed.
   EXPECT_TRUE(appears_within(tree.path("app/ended-" + old_size), std::chrono::seconds(20)));
   EXPECT_TRUE(appears_within(tree.path("app/ended-" + new_size), std::chrono::seconds(20)));
+  EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.old")));
+  EXPECT_EQ(test::read_text(exe), new_program);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// A virus scanner holds a fresh program file a moment, without letting it be renamed. Held for good,
+// the swap fails and the running executable is put back; let go after a moment, the swap waits for it.
+TEST(InstallOnWindows, AHeldNewFileFailsCleanlyOrIsWaitedFor) {
+  for (const bool let_go : {false, true}) {
+    SCOPED_TRACE(let_go ? "let go" : "held");
+    test::TempTree tree;
+    const fs::path exe = tree.file("app/vornacle.exe", "the running version");
+    const fs::path new_file = tree.file("app/vornacle.exe.new", "the new version");
+    HANDLE held = CreateFileW(new_file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread scanner;
+    if (let_go) {
+      scanner = std::thread([&] {
+        // Once the executable has moved aside, the second rename meets the held file.
+        (void)appears_within(tree.path("app/vornacle.exe.old"), std::chrono::seconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        CloseHandle(held);
+      });
+    }
+    const InstallOutcome outcome = swap_in_new_file(exe);
+    if (let_go) {
+      scanner.join();
+      EXPECT_EQ(outcome, std::nullopt);
+      EXPECT_EQ(test::read_text(exe), "the new version");
+      EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.old")), "the running version");
+    } else {
+      CloseHandle(held);
+      ASSERT_TRUE(outcome.has_value());
+      EXPECT_TRUE(outcome->starts_with("Couldn't install the update in ")) << *outcome;
+      EXPECT_EQ(test::read_text(exe), "the running version");
+      EXPECT_EQ(test::read_text(new_file), "the new version");
+      EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.old")));
+    }
+  }
 }
 
 }  // namespace

@@ -489,6 +489,23 @@ class DataFileTests(WineCase):
         self.assertTrue(os.path.exists(unrelated))
 
 
+class ConsoleTests(WineCase):
+    """The console vornacle.exe starts on: a console of cmd's own is shared, and the program keeps
+    printing there. (tests/windows/window_wine.sh starts the window through `start`, where the program
+    is alone on its console and lets it go.)"""
+
+    def test_started_from_cmd_the_command_line_prints_there(self):
+        copy = os.path.join(drive_c(), "vornacle-console", "vornacle.exe")
+        os.makedirs(os.path.dirname(copy), exist_ok=True)
+        shutil.copyfile(ARGS.exe, copy)
+        completed = subprocess.run([ARGS.wine_run, "cmd", "/c", windows_path(copy), "--version"],
+                                   stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+        shutil.rmtree(os.path.dirname(copy))
+        run = Finished(completed)
+        self.assertEqual(run.exit_code, 0, run)
+        self.assertRegex(run.out, r"^vornacle \d+\.\d+\.\d+", run)
+
+
 class RunnerTests(unittest.TestCase):
     """What the Windows programs see of this machine: a clean environment and no drive for the Unix
     tree."""

@@ -1,5 +1,5 @@
 // The Windows platform layer against a real Windows API (Wine's, in CI): known folders, the volume
-// list and the drive-letter probe.
+// list, the drive-letter probe and the messages of a system module's error codes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,9 @@
 #include "platform/folder_listing.h"
 #include "platform/known_folders.h"
 #include "platform/volumes.h"
+#include "platform/windows_path.h"
 #include "scanner/drives.h"
+#include "support/temp_tree.h"
 
 namespace vornacle::test {
 namespace {
@@ -66,6 +68,19 @@ TEST(Volumes, TheLetterProbeFindsCInLetterOrder) {
     return a.root.wstring() < b.root.wstring();
   }));
   EXPECT_EQ(std::count_if(roots.begin(), roots.end(), [](const auto& root) { return root.main; }), 1);
+}
+
+// The update's WinHTTP errors are told this way. Wine's winhttp.dll carries no message table, its
+// wininet.dll (whose codes WinHTTP's share) does, so the message case reads that one under Wine.
+TEST(ModuleErrorText, GivesTheModulesMessageWithItsNumber) {
+  const wchar_t* module = running_under_wine() ? L"wininet.dll" : L"winhttp.dll";
+  const std::string resolved = platform::module_error_text(module, 12007);
+  EXPECT_TRUE(resolved.starts_with("The server name")) << resolved;
+  EXPECT_TRUE(resolved.ends_with(" could not be resolved (error 12007)")) << resolved;
+  // A code the system has no message for keeps its number alone; a system code gets the system's text.
+  EXPECT_EQ(platform::module_error_text(module, 12999), "error 12999");
+  const std::string not_found = platform::module_error_text(module, 2);
+  EXPECT_TRUE(not_found.ends_with(" (error 2)") && !not_found.starts_with("error")) << not_found;
 }
 
 }  // namespace

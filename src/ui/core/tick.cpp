@@ -116,7 +116,7 @@ void Vornacle::tick(gui::Window& window) {
     changed = true;
   }
   if (restart_pending) {
-    if (const auto executable = update::current_exe()) (void)platform::start_program(*executable);
+    if (const auto executable = update::current_exe()) (void)platform::start_replacement(*executable);
     if (gui::App* app = gui::App::current()) app->quit(0);
     return;
   }

@@ -50,7 +50,9 @@ std::shared_ptr<Vornacle> Vornacle::create(std::vector<std::filesystem::path> st
   }
   view->drives = scanner::list_drives();
   view->settings = autoclean::load_settings();
-  update::remove_old_executable();
+  // The file of the version this one replaced goes once its process has ended; that wait is not the
+  // window's.
+  std::thread(update::remove_old_executable).detach();
   if (view->settings.check_updates) std::thread(check_updates_at_start, view->messages).detach();
   std::thread(sync_task_on_start, view->settings.enabled, view->messages).detach();
   if (app != nullptr) {
