@@ -175,6 +175,28 @@ TEST(RemovePath, TheTrashTakesTheFolderWithItsInfoFile) {
   EXPECT_NE(info.find("Path=" + tree.path("project/target").string()), std::string::npos);
 }
 
+// Two items of one name: the second takes the next free name in the Trash, and each info file
+// names where its item was, escaped as a URL.
+TEST(RemovePath, TheTrashKeepsItemsOfOneNameApart) {
+  TempTree tree;
+  const ScopedEnv home("HOME", tree.folder("home").string());
+  const ScopedEnv data("XDG_DATA_HOME", tree.folder("data").string());
+  tree.file("code/one/node_modules/a.js", "one");
+  tree.file("code/two %/node_modules/b.js", "two");
+  EXPECT_EQ(remove_path(tree.path("code/one/node_modules"), false).outcome, std::nullopt);
+  EXPECT_EQ(remove_path(tree.path("code/two %/node_modules"), false).outcome, std::nullopt);
+  EXPECT_EQ(test::read_text(tree.path("data/Trash/files/node_modules/a.js")), "one");
+  EXPECT_EQ(test::read_text(tree.path("data/Trash/files/node_modules.2/b.js")), "two");
+  const std::string info = test::read_text(tree.path("data/Trash/info/node_modules.2.trashinfo"));
+  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + tree.path("code").string() +
+                           "/two%20%25/node_modules\n"
+                           "DeletionDate=",
+                       0),
+            0u)
+      << info;
+  EXPECT_EQ(info.back(), '\n');
+}
+
 TEST(RemovePath, ATrashFailureSaysSo) {
   TempTree tree;
   ScopedEnv home("HOME", tree.folder("home").string());
