@@ -1,6 +1,7 @@
 #include "platform/parent_chain_win32.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "platform/windows_path.h"
 
@@ -19,13 +20,13 @@ bool same_name(const std::wstring& a, const std::wstring& b) {
                               TRUE) == CSTR_EQUAL;
 }
 
-// The id the listing of `folder` gives to `name`; false when it has none.
-bool find_listed(HANDLE folder, const std::wstring& name, std::uint64_t& id) {
+// The entry the listing of `folder` gives for `name`; false when it has none.
+bool find_listed(HANDLE folder, const std::wstring& name, ListedEntry& found) {
   std::vector<ListedEntry> entries;
   if (!list_entries(folder, true, entries)) return false;
-  for (const ListedEntry& entry : entries) {
+  for (ListedEntry& entry : entries) {
     if (same_name(entry.name, name)) {
-      id = entry.id;
+      found = std::move(entry);
       return true;
     }
   }
@@ -65,38 +66,70 @@ bool read_identity(HANDLE handle, Identity& identity) {
   return true;
 }
 
-bool list_entries(HANDLE folder, bool again, std::vector<ListedEntry>& entries) {
-  // FILE_ID_BOTH_DIR_INFO records are aligned to 8 bytes within the buffer.
+namespace {
+
+// Whether a listing class is one that this system or file system does not offer.
+bool lacks_class(DWORD error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_FUNCTION ||
+         error == ERROR_NOT_SUPPORTED || error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_LEVEL;
+}
+
+// Reads one listing class through to its end. FILE_ID_EXTD_DIR_INFO carries the whole 128-bit id
+// (ReFS has such ids; a Dev Drive is ReFS), FILE_ID_BOTH_DIR_INFO the 64-bit form.
+template <class Record>
+bool read_listing(HANDLE folder, FILE_INFO_BY_HANDLE_CLASS first, FILE_INFO_BY_HANDLE_CLASS rest, bool again,
+                  std::vector<ListedEntry>& entries) {
+  // The records are aligned to 8 bytes within the buffer.
   std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
-  while (GetFileInformationByHandleEx(
-      folder, again ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo, buffer.data(),
-      static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t)))) {
+  while (GetFileInformationByHandleEx(folder, again ? first : rest, buffer.data(),
+                                      static_cast<DWORD>(buffer.size() * sizeof(std::uint64_t)))) {
     again = false;
     const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
     for (std::size_t offset = 0;;) {
-      const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + offset);
-      std::wstring name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
+      const auto* record = reinterpret_cast<const Record*>(bytes + offset);
+      std::wstring name(record->FileName, record->FileNameLength / sizeof(wchar_t));
       if (name != L"." && name != L"..") {
-        entries.push_back({std::move(name), static_cast<std::uint64_t>(entry->FileId.QuadPart)});
+        ListedEntry entry{std::move(name), 0, 0, record->FileAttributes};
+        if constexpr (std::is_same_v<Record, FILE_ID_EXTD_DIR_INFO>) {
+          std::memcpy(&entry.id_low, record->FileId.Identifier, 8);
+          std::memcpy(&entry.id_high, record->FileId.Identifier + 8, 8);
+        } else {
+          entry.id_low = static_cast<std::uint64_t>(record->FileId.QuadPart);
+        }
+        entries.push_back(std::move(entry));
       }
-      if (entry->NextEntryOffset == 0) break;
-      offset += entry->NextEntryOffset;
+      if (record->NextEntryOffset == 0) break;
+      offset += record->NextEntryOffset;
     }
   }
   return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
-bool is_child(HANDLE child, const Identity& parent, std::uint64_t id, Identity& identity) {
+}  // namespace
+
+bool list_entries(HANDLE folder, bool again, std::vector<ListedEntry>& entries) {
+  const std::size_t before = entries.size();
+  if (read_listing<FILE_ID_EXTD_DIR_INFO>(folder, FileIdExtdDirectoryRestartInfo, FileIdExtdDirectoryInfo,
+                                          again, entries))
+    return true;
+  // Older systems, some file systems and Wine list only with 64-bit ids; a listing that did not start
+  // is read again in that form.
+  if (entries.size() != before || !lacks_class(GetLastError())) return false;
+  return read_listing<FILE_ID_BOTH_DIR_INFO>(folder, FileIdBothDirectoryRestartInfo, FileIdBothDirectoryInfo,
+                                             again, entries);
+}
+
+bool is_child(HANDLE child, const Identity& parent, const ListedEntry& listed, Identity& identity) {
   if (!read_identity(child, identity)) return false;
-  // A listing gives the 64-bit form of an id; the id of a file system with longer ones is compared
-  // in its low half only when its high half is empty.
-  if (identity.volume == parent.volume && identity.id_high == 0 && identity.id_low == id) return true;
+  if (identity.volume == parent.volume && identity.id_low == listed.id_low &&
+      identity.id_high == listed.id_high)
+    return true;
   SetLastError(LINK_ON_THE_WAY);
   return false;
 }
 
-bool listed_id(const Place& place, std::uint64_t& id) {
-  return find_listed(place.parent.get(), place.name, id);
+bool listed_entry(const Place& place, ListedEntry& entry) {
+  return find_listed(place.parent.get(), place.name, entry);
 }
 
 Place open_place(const fs::path& path) {
@@ -123,8 +156,8 @@ Place open_place(const fs::path& path) {
   // Each folder from the root down: a folder, no link, and (below the root) the child of the one
   // checked before it. Every failing call is reported with its own error.
   const auto check = [&place](const std::wstring& folder, const std::wstring* name) {
-    std::uint64_t id = 0;
-    if (name != nullptr && !find_listed(place.parent.get(), *name, id)) {
+    ListedEntry listed;
+    if (name != nullptr && !find_listed(place.parent.get(), *name, listed)) {
       place.error = GetLastError();
       return false;
     }
@@ -137,7 +170,7 @@ Place open_place(const fs::path& path) {
       place.error = LINK_ON_THE_WAY;
     } else if (!is_folder(facts)) {
       place.error = ERROR_PATH_NOT_FOUND;
-    } else if (name != nullptr ? !is_child(handle.get(), place.parent_identity, id, identity)
+    } else if (name != nullptr ? !is_child(handle.get(), place.parent_identity, listed, identity)
                                : !read_identity(handle.get(), identity)) {
       place.error = GetLastError();
     } else {

@@ -76,20 +76,23 @@ struct Identity {
 };
 [[nodiscard]] bool read_identity(HANDLE handle, Identity& identity);
 
-// One entry of a folder's listing, with the id the listing gives it.
+// One entry of a folder's listing, with the id and attributes the listing gives it.
 struct ListedEntry {
   std::wstring name;
-  std::uint64_t id = 0;
+  std::uint64_t id_low = 0;
+  std::uint64_t id_high = 0;  // 0 where the listing gives 64-bit ids only
+  DWORD attributes = 0;
 };
 
 // The entries of an open folder but "." and "..", read through its own handle; `again` lists it anew
 // from its first entry. False (the error in GetLastError) when it cannot be listed to its end.
 [[nodiscard]] bool list_entries(HANDLE folder, bool again, std::vector<ListedEntry>& entries);
 
-// Whether the open entry `child` is the one listed as `id` in the folder whose identity is `parent`;
+// Whether the open entry `child` is the one listed as `listed` in the folder whose identity is `parent`;
 // gives the child's own identity. Sets LINK_ON_THE_WAY as the last error when it is not, and leaves
 // the failing call's own error when its identity cannot be read.
-[[nodiscard]] bool is_child(HANDLE child, const Identity& parent, std::uint64_t id, Identity& identity);
+[[nodiscard]] bool is_child(HANDLE child, const Identity& parent, const ListedEntry& listed,
+                            Identity& identity);
 
 // Where a path lives: every folder above it, from the root of its drive or share down, opened as
 // itself and checked to be a folder, no link, and the child of the folder checked before it.
@@ -103,9 +106,9 @@ struct Place {
 };
 [[nodiscard]] Place open_place(const std::filesystem::path& path);
 
-// The id that the listing of `place.parent` gives to `place.name`; false (ERROR_FILE_NOT_FOUND or the
-// listing's error as the last error) when it has none.
-[[nodiscard]] bool listed_id(const Place& place, std::uint64_t& id);
+// The entry that the listing of `place.parent` gives for `place.name`; false (ERROR_FILE_NOT_FOUND or
+// the listing's error as the last error) when it has none.
+[[nodiscard]] bool listed_entry(const Place& place, ListedEntry& entry);
 
 // find_mount_point() for a place already opened.
 [[nodiscard]] std::optional<std::filesystem::path> find_mount_point_in(const Place& place);

@@ -79,11 +79,11 @@ class TreeWalk {
   explicit TreeWalk(Mode mode) : mode_(mode) {}
 
   std::optional<std::string> run(const Place& place) {
-    std::uint64_t id = 0;
-    if (!listed_id(place, id)) return windows_error_text(GetLastError());
+    ListedEntry listed;
+    if (!listed_entry(place, listed)) return windows_error_text(GetLastError());
     Facts facts;
     Identity identity;
-    Handle handle = open_checked(place.path, place.parent_identity, id, facts, identity);
+    Handle handle = open_checked(place.path, place.parent_identity, listed, facts, identity);
     if (!handle) return windows_error_text(open_error_);
     if (is_link(facts) && is_volume_mount_point(handle.get())) {
       mount_point_ = place.path;
@@ -191,7 +191,7 @@ class TreeWalk {
       const std::wstring path = level.path + L"\\" + entry.name;
       Facts facts;
       Identity child;
-      Handle handle = open_checked(path, level.identity, entry.id, facts, child);
+      Handle handle = open_checked(path, level.identity, entry, facts, child);
       if (!handle) continue;
       open_up(handle.get(), facts);
       if (is_folder(facts)) {
@@ -214,10 +214,14 @@ class TreeWalk {
     if (!list_entries(level.handle.get(), again, entries)) note(GetLastError());
     for (ListedEntry& listed : entries) {
       if (done()) return;
+      // A look for mount points opens only folders and reparse points: a plain file is none.
+      if (mode_ == Mode::FindMount &&
+          (listed.attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+        continue;
       const std::wstring path = level.path + L"\\" + listed.name;
       Facts facts;
       Identity child;
-      Handle entry = open_checked(path, level.identity, listed.id, facts, child);
+      Handle entry = open_checked(path, level.identity, listed, facts, child);
       if (!entry) continue;
       if (is_folder(facts)) {
         level.subfolders.push_back(std::move(listed));  // opened again, and checked again, in its turn
@@ -229,18 +233,18 @@ class TreeWalk {
     }
   }
 
-  // Opens the entry at `path`, listed as `id` in the folder whose identity is `folder`, as itself,
+  // Opens the entry at `path`, listed as `listed` in the folder whose identity is `folder`, as itself,
   // reads what it is and checks that it is that entry; none (the failure noted) when any of it
   // fails, or when a folder cannot be opened for listing.
-  Handle open_checked(const std::wstring& path, const Identity& folder, std::uint64_t id, Facts& facts,
-                      Identity& identity) {
+  Handle open_checked(const std::wstring& path, const Identity& folder, const ListedEntry& listed,
+                      Facts& facts, Identity& identity) {
     // Listing rights first, which a folder needs; a file that may not be read can still be deleted.
     Handle handle = open_entry(path, access() | FILE_LIST_DIRECTORY);
     const bool listable = static_cast<bool>(handle);
     if (!handle && (GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_SHARING_VIOLATION)) {
       handle = open_entry(path, access());
     }
-    if (!handle || !read_facts(handle.get(), facts) || !is_child(handle.get(), folder, id, identity)) {
+    if (!handle || !read_facts(handle.get(), facts) || !is_child(handle.get(), folder, listed, identity)) {
       // Each failing call with its own error; LINK_ON_THE_WAY when it is another entry than the
       // one listed (a folder on the way became a link since it was checked).
       open_error_ = GetLastError();
@@ -266,13 +270,13 @@ class TreeWalk {
 std::optional<std::string> remove_file(const fs::path& path) {
   const Place place = open_place(path);
   if (place.error != 0) return windows_error_text(place.error);
-  std::uint64_t id = 0;
-  if (!listed_id(place, id)) return windows_error_text(GetLastError());
+  ListedEntry listed;
+  if (!listed_entry(place, listed)) return windows_error_text(GetLastError());
   Handle handle = open_entry(place.path, REMOVE_ACCESS | FILE_WRITE_ATTRIBUTES);
   Facts facts;
   Identity identity;
   if (!handle || !read_facts(handle.get(), facts) ||
-      !is_child(handle.get(), place.parent_identity, id, identity))
+      !is_child(handle.get(), place.parent_identity, listed, identity))
     return windows_error_text(GetLastError());
   DWORD error = delete_by_handle(handle.get());
   // A read-only file refuses deletion; it is meant to go all the same.
