@@ -68,6 +68,12 @@ class FolderListing {
   // can no longer be read.
   [[nodiscard]] std::optional<EntryFacts> facts();
 
+  // Whether the current entry is where another file system is mounted: on POSIX a folder on another
+  // mount than the listed folder, on Windows a link that is a volume mount point (see
+  // is_mount_point()). It costs a look-up, for folders on POSIX and for links on Windows; anything
+  // else answers at once.
+  [[nodiscard]] bool is_mount_point();
+
   // The system's side of the listing, defined by each system's source. On POSIX it is taken from the
   // thread's spare ones, so that listing a folder allocates nothing once a walk is under way.
   struct Impl;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/folder_listing.h"
+#include "platform/parent_chain_posix.h"
 
 namespace vornacle::platform {
 
@@ -71,6 +72,9 @@ struct FolderListing::Impl {
   // Filled when the kind had to be asked for (d_type unknown), so that facts() need not ask again.
   bool have_stat = false;
   struct stat entry_stat {};
+  // The listed folder's own mount, looked up when an entry is first asked about its own.
+  bool have_mount = false;
+  MountIdentity mount;
 
   void close_folder() {
     if (fd >= 0) close(fd);
@@ -131,6 +135,7 @@ class SpareListings {
       impl->ended = false;
       impl->name = nullptr;
       impl->have_stat = false;
+      impl->have_mount = false;
       spare_.push_back(impl);
     } else {
       delete impl;
@@ -214,6 +219,17 @@ std::optional<EntryFacts> FolderListing::facts() {
   if (!name_ || !impl_->stat_entry()) return std::nullopt;
   return EntryFacts{static_cast<std::uint64_t>(impl_->entry_stat.st_size),
                     ticks_of(impl_->entry_stat.st_mtim)};
+}
+
+bool FolderListing::is_mount_point() {
+  if (!name_ || kind_ != EntryKind::Folder) return false;
+  Impl& impl = *impl_;
+  if (!impl.have_mount) {
+    if (!mount_of(impl.fd, "", impl.mount)) return false;
+    impl.have_mount = true;
+  }
+  MountIdentity entry;
+  return mount_of(impl.fd, impl.name, entry) && !(entry == impl.mount);
 }
 
 bool exists(const std::filesystem::path& path) {

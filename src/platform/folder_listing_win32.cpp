@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "platform/folder_listing.h"
+#include "platform/links.h"
 #include "platform/windows_path.h"
 
 namespace vornacle::platform {
@@ -83,6 +84,7 @@ std::optional<DWORD> followed_attributes(const std::filesystem::path& path) {
 
 struct FolderListing::Impl {
   HANDLE find = INVALID_HANDLE_VALUE;
+  std::wstring folder;  // extended, for the rare look-up of an entry by name
   WIN32_FIND_DATAW data{};
   // FindFirstFileExW hands out the first entry itself; next() must not skip it.
   bool first_pending = false;
@@ -106,6 +108,7 @@ FolderListing::FolderListing(const std::filesystem::path& folder, GivenLink give
     // A link given as the folder is not entered, as on every other system.
     if (path_is_link(extended, attributes)) return;
   }
+  impl_->folder = extended;
   std::wstring pattern = extended;
   if (pattern.back() != L'\\') pattern.push_back(L'\\');
   pattern.push_back(L'*');
@@ -160,6 +163,16 @@ std::optional<std::uint64_t> FolderListing::length() {
 std::optional<EntryFacts> FolderListing::facts() {
   if (!impl_ || !impl_->have_entry) return std::nullopt;
   return EntryFacts{length_of(impl_->data), ticks_of(impl_->data.ftLastWriteTime)};
+}
+
+bool FolderListing::is_mount_point() {
+  // A volume mount point is a mount-point reparse point, as a junction is: only its target tells.
+  constexpr DWORD TAG_MOUNT_POINT = 0xA0000003U;
+  if (!name_ || kind_ != EntryKind::Link || impl_->data.dwReserved0 != TAG_MOUNT_POINT) return false;
+  std::wstring path = impl_->folder;
+  if (path.back() != L'\\') path.push_back(L'\\');
+  path.append(name_, name_length_);
+  return platform::is_mount_point(std::filesystem::path(path));
 }
 
 bool exists(const std::filesystem::path& path) {

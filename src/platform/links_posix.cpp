@@ -1,9 +1,12 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
 #include "platform/links.h"
+#include "platform/parent_chain_posix.h"
 
 namespace vornacle::platform {
 
@@ -24,6 +27,18 @@ std::optional<std::filesystem::path> read_link(const std::filesystem::path& path
     if (buffer.size() >= (std::size_t{1} << 20)) return std::nullopt;
     buffer.resize(buffer.size() * 2);
   }
+}
+
+bool is_mount_point(const std::filesystem::path& path) {
+  MountIdentity own;
+  MountIdentity above;
+  const std::filesystem::path parent = path.has_relative_path() ? path.parent_path() : path;
+  if (parent == path || !mount_of(AT_FDCWD, path.c_str(), own)) return false;
+  struct stat info {};
+  // Only a folder can be a mount point that a walk would enter.
+  if (fstatat(AT_FDCWD, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
+    return false;
+  return mount_of(AT_FDCWD, parent.empty() ? "." : parent.c_str(), above) && !(own == above);
 }
 
 }  // namespace vornacle::platform

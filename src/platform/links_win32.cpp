@@ -1,6 +1,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include "platform/links_win32.h"
+
 #include <windows.h>
 #include <winioctl.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/links.h"
+#include "platform/windows_path.h"
 
 namespace vornacle::platform {
 
@@ -81,29 +84,38 @@ class Handle {
   HANDLE handle_;
 };
 
-}  // namespace
+// FILE_FLAG_OPEN_REPARSE_POINT opens the link itself rather than its target; backup semantics are
+// needed to open a folder at all. No access rights beyond reading attributes are asked for, so a
+// link inside a folder we may not write is still readable.
+HANDLE open_as_itself(const std::filesystem::path& path) {
+  return CreateFileW(extended_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
 
-std::optional<std::filesystem::path> read_link(const std::filesystem::path& path) {
-  // FILE_FLAG_OPEN_REPARSE_POINT opens the link itself rather than its target; backup semantics are
-  // needed to open a folder at all. No access rights beyond reading attributes are asked for, so a
-  // link inside a folder we may not write is still readable.
-  Handle file(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.valid()) return std::nullopt;
+// What a link's reparse data says: its tag, its flags (symbolic links only) and both names.
+struct ReparseData {
+  std::uint32_t tag = 0;
+  std::uint32_t flags = 0;
+  std::wstring substitute_name;
+  std::wstring print_name;
+};
 
+// Reads the reparse data of an entry opened as itself; false when it is no symbolic link or
+// mount point, or the data cannot be read.
+bool read_reparse_data(HANDLE entry, ReparseData& data) {
   std::vector<unsigned char> buffer(MAXIMUM_REPARSE_DATA);
   DWORD returned = 0;
-  if (!DeviceIoControl(file.get(), GET_REPARSE_POINT, nullptr, 0, buffer.data(),
-                       static_cast<DWORD>(buffer.size()), &returned, nullptr)) {
-    return std::nullopt;
+  if (!DeviceIoControl(entry, GET_REPARSE_POINT, nullptr, 0, buffer.data(), static_cast<DWORD>(buffer.size()),
+                       &returned, nullptr)) {
+    return false;
   }
   const std::size_t end = returned;
 
-  std::uint32_t tag = 0;
+  std::uint32_t& tag = data.tag;
   std::uint16_t data_length = 0;
-  if (!read_field(buffer, 0, end, tag) || !read_field(buffer, 4, end, data_length)) return std::nullopt;
-  if (tag != TAG_SYMLINK && tag != TAG_MOUNT_POINT) return std::nullopt;
+  if (!read_field(buffer, 0, end, tag) || !read_field(buffer, 4, end, data_length)) return false;
+  if (tag != TAG_SYMLINK && tag != TAG_MOUNT_POINT) return false;
   const std::size_t data_end = HEADER_SIZE + data_length < end ? HEADER_SIZE + data_length : end;
 
   ReparseNames names;
@@ -111,22 +123,42 @@ std::optional<std::filesystem::path> read_link(const std::filesystem::path& path
       !read_field(buffer, HEADER_SIZE + 2, data_end, names.substitute_length) ||
       !read_field(buffer, HEADER_SIZE + 4, data_end, names.print_offset) ||
       !read_field(buffer, HEADER_SIZE + 6, data_end, names.print_length)) {
-    return std::nullopt;
+    return false;
   }
-  std::uint32_t flags = 0;
+  std::uint32_t& flags = data.flags;
   std::size_t path_buffer = HEADER_SIZE + NAMES_SIZE;
   if (tag == TAG_SYMLINK) {
-    if (!read_field(buffer, path_buffer, data_end, flags)) return std::nullopt;
+    if (!read_field(buffer, path_buffer, data_end, flags)) return false;
     path_buffer += SYMLINK_FLAGS_SIZE;
   }
 
-  std::wstring print_name;
-  std::wstring substitute_name;
+  std::wstring& print_name = data.print_name;
+  std::wstring& substitute_name = data.substitute_name;
   if (!read_name(buffer, path_buffer, data_end, names.print_offset, names.print_length, print_name) ||
       !read_name(buffer, path_buffer, data_end, names.substitute_offset, names.substitute_length,
                  substitute_name)) {
-    return std::nullopt;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool is_volume_mount_point(HANDLE entry) {
+  // A junction and a volume mount point share the tag; the target tells them apart.
+  static constexpr std::wstring_view VOLUME = L"\\??\\Volume{";
+  ReparseData data;
+  return read_reparse_data(entry, data) && data.tag == TAG_MOUNT_POINT &&
+         data.substitute_name.compare(0, VOLUME.size(), VOLUME) == 0;
+}
+
+std::optional<std::filesystem::path> read_link(const std::filesystem::path& path) {
+  const Handle file(open_as_itself(path));
+  ReparseData data;
+  if (!file.valid() || !read_reparse_data(file.get(), data)) return std::nullopt;
+  const std::wstring& print_name = data.print_name;
+  const std::uint32_t flags = data.flags;
+  std::wstring substitute_name = std::move(data.substitute_name);
   // The print name is what the user gave when making the link; the substitute name is the form the
   // system resolves, and the only one some tools fill in. A relative symbolic link stores the same
   // relative text in both.
@@ -134,6 +166,11 @@ std::optional<std::filesystem::path> read_link(const std::filesystem::path& path
   if (substitute_name.empty()) return std::nullopt;
   if ((flags & SYMLINK_RELATIVE) != 0) return std::filesystem::path(substitute_name);
   return std::filesystem::path(win32_form(std::move(substitute_name)));
+}
+
+bool is_mount_point(const std::filesystem::path& path) {
+  const Handle file(open_as_itself(path));
+  return file.valid() && is_volume_mount_point(file.get());
 }
 
 }  // namespace vornacle::platform

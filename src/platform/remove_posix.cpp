@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/parent_chain_posix.h"
 #include "platform/remove.h"
 #include "platform/system_error.h"
 
@@ -18,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
 // The most folders of one tree held open at once. Below that depth the shallowest open folder is
 // closed, and opened again (and checked to be the same folder) when the walk comes back up to it, so
 // that a tree of any depth is walked within a fixed number of descriptors.
@@ -28,93 +27,6 @@ constexpr std::size_t OPEN_FOLDER_LIMIT = 64;
 // The text for a folder that was moved or replaced while the walk was inside it; the walk stops there
 // rather than go on in a folder it did not enter.
 constexpr const char* MOVED_TEXT = "a folder was moved or replaced while it was being removed";
-
-int open_folder(int parent, const char* name) {
-  int fd;
-  do {
-    fd = openat(parent, name, FOLDER_FLAGS);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-class Descriptor {
- public:
-  Descriptor() = default;
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  [[nodiscard]] int get() const { return fd_; }
-  [[nodiscard]] int release() { return std::exchange(fd_, -1); }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  void reset() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-  int fd_ = -1;
-};
-
-// Where a path lives: the folder that holds it, opened one component at a time from "/" without
-// following a link, and its own name in that folder. Every later step works relative to that
-// folder, so no link on the way, present from the start or swapped in while the removal runs, can
-// lead it outside the path that was given.
-struct Place {
-  Descriptor folder;
-  std::string name;
-  int error = 0;
-};
-
-Place open_place(const fs::path& path) {
-  Place place;
-  std::error_code error;
-  fs::path full = path.empty() ? fs::path() : fs::absolute(path, error);
-  if (full.empty() || error) {
-    place.error = ENOENT;
-    return place;
-  }
-  // Lexical "." and ".." resolution is the real one here: no component may be a link.
-  full = full.lexically_normal();
-  if (!full.has_filename()) full = full.parent_path();  // "a/b/" names b
-  if (!full.has_filename()) {
-    place.error = EINVAL;  // the root itself is never removed
-    return place;
-  }
-  Descriptor folder(open_folder(AT_FDCWD, "/"));
-  if (!folder) {
-    place.error = errno;
-    return place;
-  }
-  for (const fs::path& component : full.parent_path().relative_path()) {
-    Descriptor next(open_folder(folder.get(), component.c_str()));
-    if (!next) {
-      place.error = errno;
-      // O_DIRECTORY wins over O_NOFOLLOW on Linux: a link on the way reads as "not a folder", which
-      // would misstate why the removal was refused.
-      struct stat info {};
-      if (place.error == ENOTDIR &&
-          fstatat(folder.get(), component.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISLNK(info.st_mode)) {
-        place.error = ELOOP;
-      }
-      return place;
-    }
-    folder = std::move(next);
-  }
-  place.folder = std::move(folder);
-  place.name = full.filename().string();
-  return place;
-}
 
 // Whether an entry is a folder to descend into, not following a link.
 bool is_subfolder(int parent, const dirent* entry) {
@@ -147,27 +59,41 @@ void open_up(int parent, const char* name) {
 }
 
 // A depth-first walk of one folder tree, without recursion and within OPEN_FOLDER_LIMIT open folders.
-// It either removes the tree (files and links as themselves, folders once emptied) or opens up every
-// folder in it for a later removal. Entries that are already gone count as done: another removal of
-// the same tree may be running beside this one.
+// It either removes the tree (files and links as themselves, folders once emptied), opens up every
+// folder in it for a later removal, or only looks for a mount point. Entries that are already gone
+// count as done: another removal of the same tree may be running beside this one.
+//
+// It never crosses into another mounted file system, as `rm --one-file-system`: a folder on another
+// mount than the tree's top (a file system mounted inside the tree, or a bind mount) is neither
+// entered nor removed, and the walk's outcome names it.
 class TreeWalk {
  public:
-  enum class Mode { Remove, OpenUp };
+  enum class Mode { Remove, OpenUp, FindMount };
 
-  TreeWalk(Mode mode, int top) : mode_(mode), top_(top) {}
+  // `top` is the open folder that holds the tree, `path` the tree's own path.
+  TreeWalk(Mode mode, int top, fs::path path) : mode_(mode), top_(top), path_(std::move(path)) {}
   ~TreeWalk() { close_all(); }
   TreeWalk(const TreeWalk&) = delete;
   TreeWalk& operator=(const TreeWalk&) = delete;
 
   // Walks the folder `name` of `top`, given open as `folder`. None, or the first failure's text.
   std::optional<std::string> run(const std::string& name, Descriptor folder) {
-    if (push(name, std::move(folder))) {
+    MountIdentity above;
+    mount_known_ = mount_of(folder.get(), "", mount_) && mount_of(top_, "", above);
+    if (mount_known_ && !(mount_ == above)) {
+      // The tree's top is itself where a file system is mounted: what is on it is not ours to take.
+      mount_point_ = path_;
+    } else if (push(name, std::move(folder))) {
       while (!levels_.empty()) step();
     }
+    if (mount_point_) return mount_point_text(*mount_point_);
     if (failure_) return failure_;
     if (first_error_ != 0) return system_error_text(first_error_);
     return std::nullopt;
   }
+
+  // The first mount point met by run(), if any.
+  [[nodiscard]] const std::optional<fs::path>& mount_point() const { return mount_point_; }
 
  private:
   // One folder on the way down: its listing (none while closed for the limit), its name in the
@@ -214,11 +140,30 @@ class TreeWalk {
     const int fd = dirfd(level.dir);
     if (is_subfolder(fd, entry)) {
       level.taken.insert(name);
+      if (is_other_mount(fd, name)) {
+        if (!mount_point_) mount_point_ = entry_path(name);
+        if (mode_ == Mode::FindMount) close_all();
+        return;
+      }
       enter(fd, std::string(name));
     } else if (mode_ == Mode::Remove && unlinkat(fd, name, 0) != 0 && errno != ENOENT) {
       note(errno);
       level.taken.insert(name);
     }
+  }
+
+  // Whether the subfolder `name` of `parent` lies on another mount than the tree's top. A folder that
+  // cannot be looked up is left to the opening, which meets the same failure.
+  bool is_other_mount(int parent, const char* name) const {
+    MountIdentity identity;
+    return mount_known_ && mount_of(parent, name, identity) && !(identity == mount_);
+  }
+
+  // The path of the entry `name` of the folder at the top of the stack.
+  fs::path entry_path(const char* name) const {
+    fs::path path = path_;
+    for (std::size_t i = 1; i < levels_.size(); ++i) path /= levels_[i].name;
+    return path / name;
   }
 
   void enter(int parent, const std::string& name) {
@@ -342,6 +287,10 @@ class TreeWalk {
 
   Mode mode_;
   int top_;
+  fs::path path_;
+  MountIdentity mount_;  // the tree's top's, when known
+  bool mount_known_ = false;
+  std::optional<fs::path> mount_point_;
   std::vector<Level> levels_;
   std::size_t first_open_ = 0;  // levels below this one are closed for the limit
   int first_error_ = 0;
@@ -368,16 +317,36 @@ std::optional<std::string> remove_tree(const fs::path& path) {
     if (unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return std::nullopt;
     return last_error_text();
   }
-  return TreeWalk(TreeWalk::Mode::Remove, place.folder.get()).run(place.name, std::move(root));
+  return TreeWalk(TreeWalk::Mode::Remove, place.folder.get(), place.path).run(place.name, std::move(root));
 }
 
 void make_tree_removable(const fs::path& path) {
   const Place place = open_place(path);
   if (place.error != 0) return;
+  MountIdentity top;
+  MountIdentity above;
+  // The root of a file system mounted here is not ours to open up.
+  if (mount_of(place.folder.get(), place.name.c_str(), top) && mount_of(place.folder.get(), "", above) &&
+      !(top == above))
+    return;
   open_up(place.folder.get(), place.name.c_str());
   Descriptor root(open_folder(place.folder.get(), place.name.c_str()));
   if (!root) return;
-  (void)TreeWalk(TreeWalk::Mode::OpenUp, place.folder.get()).run(place.name, std::move(root));
+  (void)TreeWalk(TreeWalk::Mode::OpenUp, place.folder.get(), place.path).run(place.name, std::move(root));
+}
+
+std::optional<fs::path> find_mount_point(const fs::path& path) {
+  const Place place = open_place(path);
+  if (place.error != 0) return std::nullopt;
+  return find_mount_point_in(place);
+}
+
+std::optional<fs::path> find_mount_point_in(const Place& place) {
+  Descriptor root(open_folder(place.folder.get(), place.name.c_str()));
+  if (!root) return std::nullopt;  // a file or a link holds no mount point
+  TreeWalk walk(TreeWalk::Mode::FindMount, place.folder.get(), place.path);
+  (void)walk.run(place.name, std::move(root));
+  return walk.mount_point();
 }
 
 bool is_gone(const fs::path& path) {

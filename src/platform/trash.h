@@ -5,10 +5,16 @@
 // instead of recycling (a drive without a Recycle Bin, a network share, an item too large for the
 // bin); one path per operation, no dialogs. Where the shell lacks IFileOperation (Wine), the older
 // SHFileOperationW, but only for a path whose drive the shell knows a Recycle Bin for.
-// Linux: GIO's g_file_trash, which follows the desktop's Trash rules: the home Trash under
-// $XDG_DATA_HOME/Trash for the home file system, a .Trash-{uid} folder at the top of other ones. GIO
-// (libgio-2.0.so.0) is loaded when the first path goes to the Trash; without it every move fails
-// with a text that says so.
+// Linux: the desktop's Trash rules. An item on the file system of the home Trash ($XDG_DATA_HOME/Trash)
+// is moved there with renameat from its folder, opened without following links as the permanent
+// removal opens it, after its info file (Trash/info/{name}.trashinfo) is written. An item on another
+// file system, whose Trash is a .Trash-{uid} folder at the top of that file system, goes through
+// GIO's g_file_trash after the same check; GIO (libgio-2.0.so.0) is loaded when the first such item
+// goes, and without it such a move fails with a text that says so.
+//
+// Both: the item is refused when a folder above it is a link (a junction or other name-surrogate
+// reparse point on Windows), checked just before the move, and when another file system (a volume)
+// is mounted in it, which a move would carry along.
 #include <filesystem>
 #include <optional>
 #include <string>

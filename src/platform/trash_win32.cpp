@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/parent_chain_win32.h"
+#include "platform/remove.h"
 #include "platform/trash.h"
 #include "platform/windows_path.h"
 
@@ -288,6 +290,17 @@ std::optional<std::string> sink_refusal(IFileOperationProgressSink* sink) {
 }
 
 std::optional<std::string> move_to_trash(const std::filesystem::path& path) {
+  // The shell is given the path as text and follows any link on the way. So just before it is
+  // called, every folder above the item is checked by handle (none may be a link, each the child of
+  // the one before), and an item that a volume is mounted in stays where it is: the shell would
+  // carry the volume's contents along.
+  {
+    const Place place = open_place(path);
+    if (place.error != 0) return failure(windows_error_text(place.error));
+    if (const std::optional<std::filesystem::path> mount = find_mount_point_in(place))
+      return failure(mount_point_text(*mount));
+  }
+
   // The shell's file operations take neither the extended "\\?\" form nor relative paths.
   std::wstring plain = plain_path(path);
   while (!plain.empty() && (plain.back() == L'\\' || plain.back() == L'/') && plain.size() > 3)

@@ -18,7 +18,8 @@ using ClearOutcome = std::optional<std::string>;
 [[nodiscard]] std::vector<ClearOutcome> clear_items(const std::vector<ScanItem>& items, bool permanent);
 
 // Moves one path to the Recycle Bin, or removes it permanently (a whole folder tree, never following a
-// link; a read-only obstacle is cleared and the removal tried once more).
+// link; a read-only obstacle is cleared and the removal tried once more). Neither mode follows a link
+// above the path, nor reaches into another file system mounted in it.
 struct RemovedPath {
   std::filesystem::path path;
   ClearOutcome outcome;

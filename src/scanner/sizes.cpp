@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/folder_listing.h"
+#include "platform/links.h"
+#include "platform/text.h"
 #include "scanner/native_paths.h"
 
 namespace vornacle::scanner {
@@ -12,6 +14,10 @@ namespace fs = std::filesystem;
 
 FolderSize folder_size(const fs::path& path, const CancelFlag& cancel, platform::GivenLink given) {
   FolderSize size;
+  if (platform::is_mount_point(path)) {
+    size.mount_point = path;
+    return size;
+  }
   FolderStack stack;
   stack.push(path.native());
   platform::NativeString folder;
@@ -26,9 +32,16 @@ FolderSize folder_size(const fs::path& path, const CancelFlag& cancel, platform:
       switch (listing.kind()) {
         case platform::EntryKind::Link:
           // A link counts for nothing, so nothing is counted twice and no link leads in a circle.
+          // A volume mount point is one on Windows.
+          if (!size.mount_point && listing.is_mount_point())
+            size.mount_point = fs::path(child_native(folder, listing.name()));
           break;
         case platform::EntryKind::Folder:
-          stack.push_child(folder, listing.name());
+          if (listing.is_mount_point()) {
+            if (!size.mount_point) size.mount_point = fs::path(child_native(folder, listing.name()));
+          } else {
+            stack.push_child(folder, listing.name());
+          }
           break;
         case platform::EntryKind::File:
           if (const auto length = listing.length()) {
@@ -57,6 +70,11 @@ std::optional<std::uint64_t> folder_idle_days(const fs::path& path, platform::Na
   const platform::FileTime now = platform::now_ticks();
   if (*newest >= now) return 0;
   return static_cast<std::uint64_t>((now - *newest) / platform::TICKS_PER_DAY);
+}
+
+std::string mount_point_reason(const fs::path& mount) {
+  return "Review: another file system is mounted inside it at " + platform::path_text(mount) +
+         "; check before clearing";
 }
 
 ScanItem review_item(fs::path path, const FolderSize& size, ItemKind kind, std::string_view ecosystem) {

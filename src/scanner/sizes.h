@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/folder_listing.h"
@@ -17,9 +18,14 @@ namespace vornacle::scanner {
 struct FolderSize {
   std::uint64_t bytes = 0;
   std::uint64_t files = 0;
+  // The first folder in the tree (or the tree itself) where another file system is mounted; what
+  // is on it is neither measured nor ever cleared with the tree.
+  std::optional<std::filesystem::path> mount_point;
 };
 
 // Never fails: what cannot be read is left out; a set cancel flag gives the partial sums so far.
+// The walk stays on the tree's own file system: a folder where another one is mounted (on Windows a
+// volume mount point) is noted in `mount_point` and not entered.
 [[nodiscard]] FolderSize folder_size(const std::filesystem::path& path, const CancelFlag& cancel,
                                      platform::GivenLink given = platform::GivenLink::NotEntered);
 
@@ -28,6 +34,9 @@ struct FolderSize {
 [[nodiscard]] std::optional<std::uint64_t> folder_idle_days(
     const std::filesystem::path& path, platform::NativeView left_out = {},
     platform::GivenLink given = platform::GivenLink::NotEntered);
+
+// The reason of an item that holds a mount point, which is only ever offered for review.
+[[nodiscard]] std::string mount_point_reason(const std::filesystem::path& mount);
 
 // A measured folder found in a known place and offered only for review (an emulator, an old
 // toolchain): never suggested, its age told by its own entries (through the folder when it is a link).

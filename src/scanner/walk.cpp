@@ -126,6 +126,12 @@ std::optional<ScanItem> measure_item(const CancelFlag& cancel, ProjectProbe& pro
     }
   }
   item.reason = std::move(verdict.reason);
+  if (size.mount_point) {
+    // Clearing it would stop at the mount point: it is never suggested, and it says why.
+    item.review = true;
+    item.suggested = false;
+    item.reason = mount_point_reason(*size.mount_point);
+  }
   return item;
 }
 

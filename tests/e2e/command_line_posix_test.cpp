@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/home.h"
+#include "support/mount_namespace.h"
 
 namespace vornacle::test {
 namespace {
@@ -343,6 +344,57 @@ TEST_F(CommandLine, ItemThatCannotBeClearedGivesExitOne) {
   EXPECT_TRUE(items[0]["error"].is_string());
   EXPECT_FALSE(items[0]["error"].get<std::string>().empty());
   EXPECT_FALSE(fs::exists(home.data_file("totals.json")));
+}
+
+// A tmpfs mounted inside app/node_modules, in a private mount namespace made for each run: the
+// launcher mounts it, writes kept.txt on it, runs the program, and exits 99 when kept.txt is gone.
+TEST_F(CommandLine, AnItemHoldingAMountPointSaysSoAndNothingOnItIsTouched) {
+  if (const std::optional<std::string> refusal = mount_namespace_refusal()) GTEST_SKIP() << *refusal;
+  const std::string mount = code("app/node_modules/share");
+  home.tree().folder("code/app/node_modules/share");
+  const std::vector<std::string> launcher = {
+      "/usr/bin/unshare",
+      "-m",
+      "--propagation",
+      "private",
+      "/bin/sh",
+      "-c",
+      "m=$1; shift; mount -t tmpfs vornacle-test \"$m\" || exit 97; echo keep > \"$m/kept.txt\"; "
+      "\"$@\"; code=$?; [ \"$(cat \"$m/kept.txt\")\" = keep ] || exit 99; exit $code",
+      "sh",
+      mount};
+  const std::string mounted = "another file system is mounted at " + mount + "; it was left alone";
+
+  const Finished scan = home.run_launched(launcher, {"scan", code("app"), "--json"});
+  ASSERT_EQ(scan.exit_code, 0) << scan.err;
+  const ordered_json items = parse_json(scan.out);
+  ASSERT_EQ(items.size(), 2u) << scan.out;
+  EXPECT_EQ(items[0]["path"], code("app/node_modules"));
+  EXPECT_EQ(items[0]["risk"], "review");
+  EXPECT_EQ(items[0]["reason"],
+            "Review: another file system is mounted inside it at " + mount + "; check before clearing");
+
+  // Not cleared unless asked for; when asked, it fails with the reason in both modes.
+  const Finished plain = home.run_launched(launcher, {"clean", code("app"), "--yes", "--permanent"});
+  EXPECT_EQ(plain.exit_code, 0) << plain.out << plain.err;
+  EXPECT_EQ(plain.out, "Cleared 0 items, 0 B. 0.0 MB freed with Vornacle so far.\n");
+  const Finished permanent =
+      home.run_launched(launcher, {"clean", code("app"), "--yes", "--permanent", "--include-review"});
+  EXPECT_EQ(permanent.exit_code, 1) << permanent.out << permanent.err;
+  EXPECT_NE(permanent.out.find("  failed: " + code("app/node_modules") + ": " + mounted + "\n"),
+            std::string::npos)
+      << permanent.out;
+  EXPECT_FALSE(fs::exists(code("app/node_modules/payload.bin")));  // the rest of it went
+
+  make_project(home.tree(), "code/app", "package.json", "node_modules", 2 * MIB, 40.5);
+  const Finished trash = home.run_launched(launcher, {"clean", code("app"), "--yes", "--include-review"});
+  EXPECT_EQ(trash.exit_code, 1) << trash.out << trash.err;
+  EXPECT_NE(trash.out.find("  failed: " + code("app/node_modules") +
+                           ": The Recycle Bin operation failed: " + mounted + "\n"),
+            std::string::npos)
+      << trash.out;
+  EXPECT_TRUE(fs::exists(code("app/node_modules/payload.bin")));
+  EXPECT_FALSE(fs::exists(home.trash_files() / "node_modules"));
 }
 
 TEST_F(CommandLine, LinkToAFolderIsWalkedAsTheFolderItNames) {

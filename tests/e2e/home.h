@@ -36,6 +36,9 @@ class Home {
   // With standard output on a device (such as "/dev/full") instead of a file.
   [[nodiscard]] Finished run_with_output(const std::vector<std::string>& arguments,
                                          const std::filesystem::path& output_device) const;
+  // Run by a launcher (see run_binary).
+  [[nodiscard]] Finished run_launched(const std::vector<std::string>& launcher,
+                                      const std::vector<std::string>& arguments) const;
   // Starts one process per argument list, all at once, and waits for every one; the results are in
   // the order of the lists.
   [[nodiscard]] std::vector<Finished> run_together(const std::vector<std::vector<std::string>>& runs) const;

@@ -42,6 +42,11 @@ Finished Home::run_with_output(const std::vector<std::string>& arguments,
   return run_binary(arguments, environment_, path("runs"), ErrorStream::File, output_device);
 }
 
+Finished Home::run_launched(const std::vector<std::string>& launcher,
+                            const std::vector<std::string>& arguments) const {
+  return run_binary(arguments, environment_, path("runs"), ErrorStream::File, {}, launcher);
+}
+
 std::vector<Finished> Home::run_together(const std::vector<std::vector<std::string>>& runs) const {
   std::vector<Finished> finished(runs.size());
   std::vector<std::thread> threads;

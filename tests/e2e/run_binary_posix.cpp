@@ -36,12 +36,13 @@ std::string drain(int master) {
 Finished run_binary(const std::vector<std::string>& arguments,
                     const std::map<std::string, std::string>& environment,
                     const std::filesystem::path& scratch, ErrorStream error_stream,
-                    const std::filesystem::path& output_device) {
+                    const std::filesystem::path& output_device, const std::vector<std::string>& launcher) {
   std::filesystem::create_directories(scratch);
   const std::string out_path = output_device.empty() ? (scratch / "stdout").string() : output_device.string();
   const std::string err_path = (scratch / "stderr").string();
 
-  std::vector<std::string> argv_text = {VORNACLE_BINARY};
+  std::vector<std::string> argv_text = launcher;
+  argv_text.push_back(VORNACLE_BINARY);
   argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& a : argv_text) argv.push_back(a.data());

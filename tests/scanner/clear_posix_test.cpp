@@ -95,6 +95,38 @@ TEST(ClearItems, TwoClearsOfTheSameItemsAtOnceBothSucceed) {
   EXPECT_TRUE(fs::exists(tree.path("code/p0")));
 }
 
+// A folder above an item swapped for a link after the scan, the item's parent or its grandparent:
+// neither mode follows it, and what the link leads to stays where it is.
+TEST(ClearItems, AFolderAboveSwappedForALinkAfterTheScanIsNeverFollowed) {
+  TempTree tree;
+  const ScopedEnv home("HOME", tree.folder("home").string());
+  const ScopedEnv data("XDG_DATA_HOME", tree.folder("data").string());
+  struct Case {
+    const char* swapped;       // below the case's folder; the item is grp/app/node_modules
+    const char* outside_item;  // where the link leads the item's path
+  };
+  const Case cases[] = {{"grp/app", "outside/node_modules"}, {"grp", "outside/app/node_modules"}};
+  int number = 0;
+  for (const bool permanent : {true, false}) {
+    for (const Case& c : cases) {
+      const std::string base = "case" + std::to_string(number++) + "/";
+      SCOPED_TRACE(base + c.swapped + (permanent ? " permanent" : " trash"));
+      tree.file(base + "grp/app/node_modules/a.js", "x");
+      const fs::path kept = tree.file(base + c.outside_item + "/keep.js", "keep");
+      const ScanItem item = path_item(tree.path(base + "grp/app/node_modules"));
+      // After the scan: the folder moves away and a link to the outside takes its place.
+      fs::rename(tree.path(base + c.swapped), tree.path(base + c.swapped + "-moved"));
+      tree.link(base + c.swapped, tree.path(base + "outside"));
+
+      const std::string refused = std::string(std::strerror(ELOOP)) + " (os error 40)";
+      EXPECT_EQ(clear_items({item}, permanent).at(0),
+                permanent ? refused : "The Recycle Bin operation failed: " + refused);
+      EXPECT_TRUE(fs::exists(kept));
+    }
+  }
+  EXPECT_FALSE(fs::exists(tree.path("data/Trash/files/node_modules")));
+}
+
 TEST(RemovePath, AFolderClosedToItsOwnerIsOpenedAndRemoved) {
   if (test::running_as_root()) GTEST_SKIP() << "root removes entries of closed folders anyway";
   TempTree tree;
@@ -141,6 +173,28 @@ TEST(RemovePath, TheTrashTakesTheFolderWithItsInfoFile) {
   const std::string info = test::read_text(tree.path("data/Trash/info/target.trashinfo"));
   EXPECT_NE(info.find("[Trash Info]"), std::string::npos);
   EXPECT_NE(info.find("Path=" + tree.path("project/target").string()), std::string::npos);
+}
+
+// Two items of one name: the second takes the next free name in the Trash, and each info file
+// names where its item was, escaped as a URL.
+TEST(RemovePath, TheTrashKeepsItemsOfOneNameApart) {
+  TempTree tree;
+  const ScopedEnv home("HOME", tree.folder("home").string());
+  const ScopedEnv data("XDG_DATA_HOME", tree.folder("data").string());
+  tree.file("code/one/node_modules/a.js", "one");
+  tree.file("code/two %/node_modules/b.js", "two");
+  EXPECT_EQ(remove_path(tree.path("code/one/node_modules"), false).outcome, std::nullopt);
+  EXPECT_EQ(remove_path(tree.path("code/two %/node_modules"), false).outcome, std::nullopt);
+  EXPECT_EQ(test::read_text(tree.path("data/Trash/files/node_modules/a.js")), "one");
+  EXPECT_EQ(test::read_text(tree.path("data/Trash/files/node_modules.2/b.js")), "two");
+  const std::string info = test::read_text(tree.path("data/Trash/info/node_modules.2.trashinfo"));
+  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + tree.path("code").string() +
+                           "/two%20%25/node_modules\n"
+                           "DeletionDate=",
+                       0),
+            0u)
+      << info;
+  EXPECT_EQ(info.back(), '\n');
 }
 
 TEST(RemovePath, ATrashFailureSaysSo) {

@@ -332,6 +332,20 @@ class CleanTests(WineCase):
         self.assertTrue(os.path.isfile(os.path.join(project, "package.json")))
         self.assertFalse(os.path.exists(os.path.join(self.trash_files, "node_modules")))
 
+    def test_clean_yes_permanent_clears_a_path_longer_than_300_characters(self):
+        # Wine cannot tell the final path of a handle this long; the removal checks each folder by its
+        # file identity instead, and clears it.
+        deep = os.path.join(*["folder-%d-%s" % (level, "x" * 40) for level in range(6)], "app")
+        project = make_project(self.code_dir, deep, "package.json", "node_modules", 2 * MIB, 40.5)
+        modules = os.path.join(project, "node_modules")
+        self.assertGreater(len(windows_path(modules)), 300)
+        run = self.run_vornacle("clean", self.code(), "--yes", "--permanent", "--json")
+        self.assertEqual(run.exit_code, 0, run)
+        items = run.json()
+        self.assertEqual([item["cleared"] for item in items], [True], run)
+        self.assertFalse(os.path.lexists(modules))
+        self.assertTrue(os.path.isfile(os.path.join(project, "package.json")))
+
     def test_clean_without_yes_only_lists(self):
         self.standard_projects()
         run = self.run_vornacle("clean", self.code(), "--json")
