@@ -73,6 +73,9 @@ void start_clear(Vornacle& view, gui::Window& window) {
 
 void start_auto_clean_now(Vornacle& view, gui::Window& window) {
   view.auto_status = "Cleaning\u2026";
+  // The run keeps to the settings on disk, as the daily run does: the prompt's answer may come after
+  // another window changed them.
+  view.settings = autoclean::load_settings();
   std::thread(run_auto_clean_now, view.settings, view.messages).detach();
   window.request_frame();
 }

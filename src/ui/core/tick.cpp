@@ -143,8 +143,7 @@ void Vornacle::apply(JobMessage message) {
           auto_status.reset();
           if (const bool* on = std::get_if<bool>(&m.result)) {
             auto_task = *on;
-            settings.enabled = *on;
-            autoclean::save_settings(settings);
+            change_settings([on = *on](autoclean::Settings& stored) { stored.enabled = on; });
             notice = *on ? Notice{"Auto-clean is on. It runs daily at " + std::string(autoclean::RUN_TIME) +
                                       " in the background.",
                                   false}
