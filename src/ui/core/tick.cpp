@@ -137,7 +137,7 @@ void Vornacle::apply(JobMessage message) {
           std::erase_if(results, [&](const ResultRow& row) { return gone.contains(row.item.path.native()); });
           focused = index_of(results, remembered);
           const std::uint64_t before = totals.bytes;
-          totals = autoclean::add_totals(m.freed, m.cleared.size());
+          totals = m.totals;
           notice = cleared_notice(m, before, totals, permanent);
         } else if constexpr (std::is_same_v<M, JobMessage::TaskSwitched>) {
           auto_status.reset();

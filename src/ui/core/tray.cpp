@@ -179,7 +179,7 @@ TrayWorld real_world(gui::App& app, gui::TrayIcon& icon) {
   world.take_icon_events = [&icon] { return icon.take_events(); };
   world.set_tooltip = [&icon](const std::string& tooltip) { icon.set_tooltip(tooltip); };
   world.open_main_window = [&app](bool scan) { open_main_window(app, {}, scan); };
-  world.quit = [&app] { app.quit(0); };
+  world.quit = [&app] { quit_after_clears(app); };
   world.save_disk_alerts = save_disk_alerts_setting;
   return world;
 }
