@@ -15,8 +15,8 @@ namespace vornacle::update {
 using FetchResult = std::variant<Bytes, Failure>;
 
 // A GET of `address` with a new client: at most 10 redirects, an error status (4xx, 5xx) fails, 300
-// seconds for the whole exchange (unless another limit is given), and a body of at most `limit` bytes. A failed request gives
-// "Couldn't check for updates ({})."; a body that failed or grew past the limit gives
+// seconds for the whole exchange (unless another limit is given), and a body of at most `limit` bytes. A
+// failed request gives "Couldn't check for updates ({})."; a body that failed or grew past the limit gives
 // "The download failed ({}).". Blocking.
 [[nodiscard]] FetchResult fetch(const std::string& address, std::uint64_t limit);
 

@@ -60,7 +60,8 @@ TEST(ClearJobs, AQuitFinishesTheItemAtHandAndRecordsWhatWasCleared) {
   const std::vector<JobMessage> messages = queue.take();
   ASSERT_EQ(messages.size(), 1u);
   const auto& cleared = std::get<JobMessage::Cleared>(messages.front().value);
-  EXPECT_EQ(cleared.cleared, (std::vector<fs::path>{tree.path("code/first/node_modules"), tree.path("docker")}));
+  EXPECT_EQ(cleared.cleared,
+            (std::vector<fs::path>{tree.path("code/first/node_modules"), tree.path("docker")}));
   EXPECT_EQ(cleared.totals, totals);
 
   // Once quitting, a clear that is asked for clears nothing and says nothing.

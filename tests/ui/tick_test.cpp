@@ -115,9 +115,9 @@ TEST_F(Tick, AClearWithFailuresInPermanentModeSaysWhichAndKeepsTheFailedRow) {
   view->permanent = true;
   view->busy = "Clearing 3 items\u2026";
   view->messages.post(JobMessage{JobMessage::Cleared{5u << 20,
-                                                    {path("a/node_modules"), path("b/target")},
-                                                    {{path("c/dist"), "Permission denied"}},
-                                                    {5u << 20, 2, 1}}});
+                                                     {path("a/node_modules"), path("b/target")},
+                                                     {{path("c/dist"), "Permission denied"}},
+                                                     {5u << 20, 2, 1}}});
   view->tick(*window);
   EXPECT_FALSE(view->busy);
   ASSERT_TRUE(view->notice);
@@ -158,7 +158,8 @@ TEST_F(Tick, EveryRowKeepsTheSearchKeyOfItsOwnItem) {
             (std::vector<std::string>{"api/dist", "ledger/target", "Shop/node_modules", "web/.next"}));
   in_step();
 
-  view->messages.post(JobMessage{JobMessage::Cleared{30, {path("api/dist"), path("Shop/node_modules")}, {}, {}}});
+  view->messages.post(
+      JobMessage{JobMessage::Cleared{30, {path("api/dist"), path("Shop/node_modules")}, {}, {}}});
   view->tick(*window);
   ASSERT_EQ(order(), (std::vector<std::string>{"ledger/target", "web/.next"}));
   in_step();

@@ -155,7 +155,8 @@ void TestServer::answer(sockets::Socket connection) {
       for (std::size_t at = 0; at < reply.body.size(); at += reply.drip_bytes) {
         std::this_thread::sleep_for(reply.drip_gap);
         // A client that gave up has closed the connection, and the send fails.
-        if (stopping_ || !send_all(connection, std::string_view(reply.body).substr(at, reply.drip_bytes), stopping_))
+        if (stopping_ ||
+            !send_all(connection, std::string_view(reply.body).substr(at, reply.drip_bytes), stopping_))
           return;
       }
       sockets::stop_sending(connection);

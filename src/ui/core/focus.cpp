@@ -104,8 +104,9 @@ void scan_picked_folders(Vornacle& view, std::vector<std::filesystem::path> fold
 void add_picked_folders(Vornacle& view, std::vector<std::filesystem::path> folders) {
   view.change_settings([&](autoclean::Settings& stored) {
     for (const std::filesystem::path& folder : folders) {
-      const bool known = std::any_of(stored.folders.begin(), stored.folders.end(),
-                                     [&](const std::filesystem::path& f) { return platform::same_path(f, folder); });
+      const bool known =
+          std::any_of(stored.folders.begin(), stored.folders.end(),
+                      [&](const std::filesystem::path& f) { return platform::same_path(f, folder); });
       if (!known) stored.folders.push_back(folder);
     }
   });

@@ -138,7 +138,8 @@ void run_auto_clean_now(autoclean::Settings settings, JobQueue queue, ClearJobs&
   const std::uint64_t at = autoclean::unix_seconds_now();
   const autoclean::Selection selection = autoclean::select(settings);
   if (!jobs.begin()) return;
-  const autoclean::Run run = autoclean::clear_and_record(selection, settings.permanent, at, false, jobs.stop());
+  const autoclean::Run run =
+      autoclean::clear_and_record(selection, settings.permanent, at, false, jobs.stop());
   queue.post(JobMessage{JobMessage::AutoCleaned{run}});
   jobs.end();
 }

@@ -31,7 +31,8 @@ void remove_entry(Vornacle& view, std::vector<std::filesystem::path> autoclean::
   if (index >= (view.settings.*list).size()) return;
   const std::filesystem::path removed = (view.settings.*list)[index];
   commit(view, window, [&](autoclean::Settings& settings) {
-    std::erase_if(settings.*list, [&](const std::filesystem::path& p) { return p.native() == removed.native(); });
+    std::erase_if(settings.*list,
+                  [&](const std::filesystem::path& p) { return p.native() == removed.native(); });
   });
 }
 
@@ -54,7 +55,8 @@ void on_disk_alerts(Vornacle& view, const ClickEvent& /*event*/, Window& window)
 }
 
 void on_auto_update(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
-  commit(view, window, [](autoclean::Settings& settings) { settings.check_updates = !settings.check_updates; });
+  commit(view, window,
+         [](autoclean::Settings& settings) { settings.check_updates = !settings.check_updates; });
 }
 
 void on_days(Vornacle& view, std::uint64_t days, const ClickEvent& /*event*/, Window& window) {

@@ -50,7 +50,8 @@ void start_low_drive_notification(const LowDriveNotice& notice) {
 }
 
 void save_disk_alerts_setting(bool on) {
-  static_cast<void>(autoclean::change_settings([on](autoclean::Settings& stored) { stored.disk_alerts = on; }));
+  static_cast<void>(
+      autoclean::change_settings([on](autoclean::Settings& stored) { stored.disk_alerts = on; }));
 }
 
 TrayItems build_tray_menu(gui::TrayMenu& menu, bool disk_alerts) {
