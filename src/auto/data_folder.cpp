@@ -39,18 +39,23 @@ std::optional<std::string> read_data_file(std::string_view name) {
   return platform::read_file(*file, MAX_FILE_BYTES);
 }
 
-void update_data_file(std::string_view name,
+bool update_data_file(std::string_view name,
                       const std::function<std::optional<std::string>(std::optional<std::string>)>& change) {
   const std::optional<std::filesystem::path> folder = data_folder();
   if (!folder) {
     // Nothing can be read or written, but the caller still learns what its change makes.
     static_cast<void>(change(std::nullopt));
-    return;
+    return false;
   }
   const platform::FileLock lock = platform::lock_file(*folder / LOCK_FILE, LOCK_PATIENCE);
   const std::filesystem::path file = *folder / name;
   const std::optional<std::string> text = change(platform::read_file(file, MAX_FILE_BYTES));
-  if (text) static_cast<void>(platform::write_file_atomically(file, *text));
+  return text && platform::write_file_atomically(file, *text);
+}
+
+bool write_data_file_under_lock(std::string_view name, std::string_view text) {
+  const std::optional<std::filesystem::path> file = data_file(name);
+  return file && platform::write_file_atomically(*file, text);
 }
 
 }  // namespace vornacle::autoclean

@@ -27,7 +27,13 @@ inline constexpr std::string_view LOCK_FILE = ".lock";
 // may add to the same file at once, and none of their additions is lost. `change` runs under the
 // lock, so it only computes; none from it leaves the file alone. When the lock cannot be had (the
 // folder cannot be written, or a holder hangs for seconds) the file is rewritten without it.
-void update_data_file(std::string_view name,
+// True when the changed text is in place.
+bool update_data_file(std::string_view name,
                       const std::function<std::optional<std::string>(std::optional<std::string>)>& change);
+
+// Writes `text` as the data file `name`, as update_data_file writes, but without taking the lock: for
+// a `change` of update_data_file, which runs with the lock held, to put a second file beside the one it
+// changes. True when the text is in place.
+[[nodiscard]] bool write_data_file_under_lock(std::string_view name, std::string_view text);
 
 }  // namespace vornacle::autoclean

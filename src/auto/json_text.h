@@ -20,8 +20,8 @@ using Json = nlohmann::json;
 // Invalid UTF-8 is refused by the parser itself.
 [[nodiscard]] std::optional<Json> parse_strict(std::string_view text);
 
-// Each takes one value of its type and refuses everything else, null included. Numbers must be
-// written as non-negative integers: "-1", "7.5", "7.0" and "1e3" are all refused.
+// Each takes one value of its type and refuses everything else, null included, leaving `out` as it
+// was. Numbers must be written as non-negative integers: "-1", "7.5", "7.0" and "1e3" are all refused.
 [[nodiscard]] bool take(const Json& value, bool& out);
 [[nodiscard]] bool take(const Json& value, std::uint64_t& out);
 [[nodiscard]] bool take(const Json& value, std::string& out);
@@ -37,14 +37,23 @@ struct RecordKey {
   bool required;
 };
 
+// What read_record does with a value of the wrong type for its key.
+enum class WrongType {
+  Refuses,       // the whole record is refused
+  KeepsDefault,  // that member keeps the value it had, the others are read
+};
+
 // Fills `record` from an object (keys by name, unknown keys skipped, every required key present) or
 // from a list of at least `fewest_values` and at most N values in key order. False on any mismatch;
-// the record may then be half filled and must be thrown away.
+// the record may then be half filled and must be thrown away. With WrongType::KeepsDefault a value of
+// the wrong type is no mismatch: `take` leaves its member as it was.
 template <typename Record, typename Field, std::size_t N>
 [[nodiscard]] bool read_record(const Json& value, const std::array<RecordKey<Field>, N>& keys,
-                               std::size_t fewest_values, Record& record) {
+                               std::size_t fewest_values, Record& record,
+                               WrongType wrong_type = WrongType::Refuses) {
   const auto fill = [&](const RecordKey<Field>& key, const Json& element) {
-    return std::visit([&](auto member) { return take(element, record.*member); }, key.field);
+    const bool taken = std::visit([&](auto member) { return take(element, record.*member); }, key.field);
+    return taken || wrong_type == WrongType::KeepsDefault;
   };
   if (value.is_array()) {
     if (value.size() < fewest_values || value.size() > N) return false;

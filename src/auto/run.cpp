@@ -9,8 +9,8 @@ namespace vornacle::autoclean {
 
 Run count_run(const std::vector<scanner::ScanItem>& items, const std::vector<scanner::ClearOutcome>& outcomes,
               std::uint64_t at, bool scheduled) {
-  // clear_items gives one outcome per item; anything else is a broken invariant.
-  assert(items.size() == outcomes.size());
+  // clear_items gives one outcome per item it reached; more is a broken invariant.
+  assert(outcomes.size() <= items.size());
   Run run;
   run.at = at;
   run.scheduled = scheduled;
@@ -34,9 +34,12 @@ std::string scan_failure_note(const std::vector<scanner::ScanFailure>& failures)
 
 Run run_auto_clean(const Settings& settings, bool scheduled) {
   const std::uint64_t at = unix_seconds_now();
-  const Selection selection = select(settings);
-  const std::vector<scanner::ClearOutcome> outcomes =
-      scanner::clear_items(selection.items, settings.permanent);
+  return clear_and_record(select(settings), settings.permanent, at, scheduled);
+}
+
+Run clear_and_record(const Selection& selection, bool permanent, std::uint64_t at, bool scheduled,
+                     const std::stop_token& stop) {
+  const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(selection.items, permanent, stop);
   Run run = count_run(selection.items, outcomes, at, scheduled);
   // A folder that was never looked at must not pass for one with nothing to clear.
   if (!selection.failures.empty()) run.note = scan_failure_note(selection.failures);

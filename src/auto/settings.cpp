@@ -33,14 +33,21 @@ const std::array<SettingsKey, 13> SETTINGS_KEYS = {{
     {"disk_alerts", &Settings::disk_alerts, false},
 }};
 
+// The record a stored text holds, or none when it cannot be read as settings at all.
+std::optional<Settings> read_settings(std::string_view text) {
+  const std::optional<json_text::Json> value = json_text::parse_strict(text);
+  if (!value) return std::nullopt;
+  Settings settings;
+  if (!json_text::read_record(*value, SETTINGS_KEYS, 0, settings, json_text::WrongType::KeepsDefault)) {
+    return std::nullopt;
+  }
+  return settings;
+}
+
 }  // namespace
 
 Settings parse_settings(std::string_view text) {
-  const std::optional<json_text::Json> value = json_text::parse_strict(text);
-  if (!value) return Settings{};
-  Settings settings;
-  if (!json_text::read_record(*value, SETTINGS_KEYS, 0, settings)) return Settings{};
-  return settings;
+  return read_settings(text).value_or(Settings{});
 }
 
 std::string serialize_mode_field(std::string_view mode) {
@@ -78,13 +85,29 @@ Settings load_settings() {
   return parse_settings(*text);
 }
 
-void save_settings(const Settings& settings) {
+Settings change_settings(const std::function<void(Settings&)>& change) {
   // The text is complete before the file is touched, and the file is replaced in one step, so a full
   // disk or an end in the middle never leaves a partial file that would read as all defaults.
-  // The lock keeps this write from landing between another writer's read and write of the file.
-  const std::optional<std::string> text = serialize_settings(settings);
-  if (!text) return;
-  update_data_file(SETTINGS_FILE, [&](std::optional<std::string>) { return text; });
+  // The lock keeps another writer from landing between this read and this write.
+  Settings stored;
+  Settings changed;
+  const bool written = update_data_file(SETTINGS_FILE, [&](std::optional<std::string> text) {
+    std::optional<Settings> read = text ? read_settings(*text) : Settings{};
+    if (!read) {
+      // What the user wrote by hand stays where they can find it and mend it.
+      if (!write_data_file_under_lock(UNREADABLE_SETTINGS_FILE, *text)) return std::optional<std::string>();
+      read = Settings{};
+    }
+    stored = *read;
+    changed = *read;
+    change(changed);
+    return serialize_settings(changed);
+  });
+  return written ? changed : stored;
+}
+
+void save_settings(const Settings& settings) {
+  static_cast<void>(change_settings([&](Settings& stored) { stored = settings; }));
 }
 
 }  // namespace vornacle::autoclean

@@ -2,6 +2,7 @@
 // The user's settings, kept in auto.json in the data folder.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,16 +29,29 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-// The settings in auto.json. Never fails: a missing, unreadable or in any way malformed file gives
-// the all-defaults record as a whole, never a partly filled one. Creates nothing.
+// Where a stored auto.json that cannot be read at all is kept, beside it, before a save replaces it.
+inline constexpr std::string_view UNREADABLE_SETTINGS_FILE = "auto.json.unreadable";
+
+// The settings in auto.json. Never fails: a missing file, or one that cannot be read as settings at
+// all (not JSON, not an object or a list of at most thirteen values), gives the all-defaults record.
+// A key whose value has the wrong type keeps its default alone; the others are read, so that one
+// hand-edited mistake never costs the kept paths. Creates nothing.
 [[nodiscard]] Settings load_settings();
 
-// Writes the record whole, replacing auto.json at once (a reader sees the old file or the new one).
-// Reports nothing. A record that cannot be written exactly (a path that is not valid Unicode) is not
-// written at all, so the stored settings stay as they were.
+// Changes the stored settings in place: reads auto.json with the writers' lock held, lets `change`
+// change the record it holds and writes the result back at once (a reader sees the old file or the
+// new one), so that what another window, the tray or the command line stored meanwhile stays as they
+// left it. A stored file that cannot be read at all is first kept as UNREADABLE_SETTINGS_FILE; when
+// that copy cannot be made, the file is left alone. A record that cannot be written exactly (a path
+// that is not valid Unicode) is not written either. Reports nothing; returns the settings as they are
+// stored afterwards (as read, when nothing was written). `change` runs under the lock: it only
+// computes.
+Settings change_settings(const std::function<void(Settings&)>& change);
+
+// Writes the record whole in place of the stored one, as change_settings writes.
 void save_settings(const Settings& settings);
 
-// The file's text parsed as above; all defaults for anything malformed.
+// The file's text read as above.
 [[nodiscard]] Settings parse_settings(std::string_view text);
 
 // The file's text: two-space indent, no final line break. None when a path in `folders` or `keep` is

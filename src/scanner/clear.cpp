@@ -70,10 +70,12 @@ RemovedPath remove_path(const fs::path& path, bool permanent) {
   return removed;
 }
 
-std::vector<ClearOutcome> clear_items(const std::vector<ScanItem>& items, bool permanent) {
+std::vector<ClearOutcome> clear_items(const std::vector<ScanItem>& items, bool permanent,
+                                      const std::stop_token& stop) {
   std::vector<ClearOutcome> outcomes;
   outcomes.reserve(items.size());
   for (const ScanItem& item : items) {
+    if (stop.stop_requested()) break;
     if (const ClearAction::Command* command = item.action.command()) {
       outcomes.push_back(run_clear_command(item, *command));
       continue;

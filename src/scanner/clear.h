@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,10 @@ namespace vornacle::scanner {
 // Empty when the item was cleared, else a short text saying why not.
 using ClearOutcome = std::optional<std::string>;
 
-// One outcome per item, in item order; never stops early.
-[[nodiscard]] std::vector<ClearOutcome> clear_items(const std::vector<ScanItem>& items, bool permanent);
+// One outcome per item, in item order. Once `stop` is requested the clearing ends before the next
+// item (the one at hand is finished), and the outcomes cover only the items before it.
+[[nodiscard]] std::vector<ClearOutcome> clear_items(const std::vector<ScanItem>& items, bool permanent,
+                                                    const std::stop_token& stop = {});
 
 // Moves one path to the Recycle Bin, or removes it permanently (a whole folder tree, never following a
 // link; a read-only obstacle is cleared and the removal tried once more). Neither mode follows a link

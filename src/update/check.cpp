@@ -71,12 +71,19 @@ CheckResult check_for_update() {
   return check_for_update(built_in_public_key());
 }
 
-CheckResult check_for_update(std::string_view public_key_hex) {
+CheckResult check_for_update(std::string_view public_key_hex, std::chrono::seconds time_limit) {
   const std::string address = manifest_address();
-  auto manifest = fetch(address, MANIFEST_LIMIT);
-  if (auto* failure = std::get_if<Failure>(&manifest)) return std::move(*failure);
-  auto signature = fetch(address + ".sig", SIGNATURE_LIMIT);
-  if (auto* failure = std::get_if<Failure>(&signature)) return std::move(*failure);
+  // One limit for both files: a server that hands out the manifest a byte at a time must not keep
+  // "Checking…" on screen for the manifest's limit and then the signature's.
+  const SharedTimeLimit shared = shared_time_limit(time_limit);
+  const auto failed = [&](Failure failure) -> CheckResult {
+    if (ran_out_of_time(shared)) return time_limit_failure(shared);
+    return failure;
+  };
+  auto manifest = fetch(address, MANIFEST_LIMIT, shared);
+  if (auto* failure = std::get_if<Failure>(&manifest)) return failed(std::move(*failure));
+  auto signature = fetch(address + ".sig", SIGNATURE_LIMIT, shared);
+  if (auto* failure = std::get_if<Failure>(&signature)) return failed(std::move(*failure));
   // A key that does not decode verifies nothing, so every manifest then reads as unsigned.
   const Bytes public_key = decode_hex(public_key_hex).value_or(Bytes{});
   return read_signed_manifest(std::get<Bytes>(manifest), std::get<Bytes>(signature), public_key);

@@ -1,5 +1,6 @@
 #pragma once
 // The update check: the signed manifest, its version against this copy's, and the release on offer.
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,14 @@ namespace vornacle::update {
 
 // Downloads the manifest and its signature (the manifest address with ".sig" appended), verifies the
 // signature against the built-in key and compares the manifest's version with this copy's. Blocks for
-// both downloads: job threads only.
+// both downloads, which must be over within CHECK_TIME_LIMIT together: job threads only. A check
+// that runs out of time fails with "Couldn't check for updates ({})." and the words of a time limit,
+// whichever download was under way.
 [[nodiscard]] CheckResult check_for_update();
 
-// The same check against another key, given as 64 hexadecimal digits.
-[[nodiscard]] CheckResult check_for_update(std::string_view public_key_hex);
+// The same check against another key, given as 64 hexadecimal digits, and with another time limit.
+[[nodiscard]] CheckResult check_for_update(std::string_view public_key_hex,
+                                           std::chrono::seconds time_limit = CHECK_TIME_LIMIT);
 
 // The part of the check after the two downloads: the signature text is verified over the manifest's
 // bytes exactly as served before anything of the manifest is read.

@@ -45,7 +45,8 @@ std::string over_limit_message(std::uint64_t limit) {
 }
 
 std::string time_limit_message(const Options& options) {
-  return "no answer within " + std::to_string(options.time_limit.count()) + " seconds";
+  return "the server didn't finish answering within " + std::to_string(options.time_limit.count()) +
+         " seconds";
 }
 
 std::string insecure_redirect_message() {

@@ -18,6 +18,9 @@ namespace vornacle::update::http {
 struct Options {
   std::uint64_t limit = 0;               // the body may hold at most this many bytes
   std::chrono::seconds time_limit{300};  // for the whole exchange, reading the body included
+  // When set, the exchange must be over by then instead: a limit it shares with exchanges before it.
+  // `time_limit` then names the whole allowance in the failure text.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
   long max_redirects = 10;
 };
 

@@ -85,11 +85,16 @@ Error failure_of(CURLcode code, const Transfer& transfer, const char* error_text
     return Error{Stage::Body, over_limit_message(options.limit)};
   }
   if (code == CURLE_WRITE_ERROR && transfer.stopped) return Error{Stage::Stopped, stopped_message()};
+  const bool during_body = transfer.body_started && code != CURLE_HTTP_RETURNED_ERROR;
+  // The same words as the other platforms' client, naming the whole allowance rather than the part
+  // of it that this hop had left.
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    return Error{during_body ? Stage::Body : Stage::Request, time_limit_message(options)};
+  }
   std::string message = error_text[0] != '\0' ? std::string(error_text) : curl_easy_strerror(code);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
     message.pop_back();
   }
-  const bool during_body = transfer.body_started && code != CURLE_HTTP_RETURNED_ERROR;
   return Error{during_body ? Stage::Body : Stage::Request, message};
 }
 
@@ -97,7 +102,7 @@ Error failure_of(CURLcode code, const Transfer& transfer, const char* error_text
 
 std::optional<Error> get(const std::string& address, const Options& options, const BodyReceiver& receive) {
   initialise_curl();
-  const auto deadline = Clock::now() + options.time_limit;
+  const auto deadline = options.deadline.value_or(Clock::now() + options.time_limit);
   // A new handle per call: no connection, cookie or TLS session is carried from one request to the
   // next.
   std::unique_ptr<CURL, HandleDeleter> handle(curl_easy_init());

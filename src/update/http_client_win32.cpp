@@ -62,7 +62,7 @@ Error failed(Stage stage, DWORD code, const Options& options) {
 }  // namespace
 
 std::optional<Error> get(const std::string& address, const Options& options, const BodyReceiver& receive) {
-  const auto deadline = Clock::now() + options.time_limit;
+  const auto deadline = options.deadline.value_or(Clock::now() + options.time_limit);
   // The UTF-16 form of the address, as WinHTTP takes it.
   const std::wstring wide = platform::path_from_text(address).native();
 

@@ -142,13 +142,14 @@ InstallOutcome install_update(const Release& release) {
   return install_update(release, current_exe());
 }
 
-InstallOutcome install_update(const Release& release, const std::optional<fs::path>& executable) {
+InstallOutcome install_update(const Release& release, const std::optional<fs::path>& executable,
+                              std::chrono::seconds time_limit) {
   if (!executable) return cannot_update_itself();
 
   const fs::path new_file = new_file_for(*executable);
   DownloadFile download(new_file);
   const std::optional<Failure> failure = fetch_streamed(
-      release.url, DOWNLOAD_LIMIT,
+      release.url, DOWNLOAD_LIMIT, time_limit,
       [&download](const std::uint8_t* data, std::size_t size) { return download.add(data, size); });
   // A piece that could not be written stopped the download; the file's error is the one to tell.
   if (download.write_error()) {

@@ -35,8 +35,10 @@ void remove_old_executable();
 // Blocking: job threads only.
 [[nodiscard]] InstallOutcome install_update(const Release& release);
 
-// The same for a given executable path (none: this copy cannot tell where it runs from).
+// The same for a given executable path (none: this copy cannot tell where it runs from), and with
+// another time limit for the download.
 [[nodiscard]] InstallOutcome install_update(const Release& release,
-                                            const std::optional<std::filesystem::path>& executable);
+                                            const std::optional<std::filesystem::path>& executable,
+                                            std::chrono::seconds time_limit = DOWNLOAD_TIME_LIMIT);
 
 }  // namespace vornacle::update

@@ -1,6 +1,7 @@
 #pragma once
 // What the self-update works with: the release on offer, the results of a check and an install, and
 // the fixed facts about this copy of the program (its version, its site, the size limits).
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,12 @@ inline constexpr std::string_view SITE_ADDRESS = "https://vornacle.app";
 inline constexpr std::uint64_t MANIFEST_LIMIT = 1'048'576;
 inline constexpr std::uint64_t SIGNATURE_LIMIT = 1'024;
 inline constexpr std::uint64_t DOWNLOAD_LIMIT = 314'572'800;
+
+// Time limits: the check's, for both of its downloads together, keeps "Checking…" from lasting
+// minutes against a server that answers a byte at a time; the executable's fits its size limit on a
+// slow line (300 MiB at about 175 KB/s).
+inline constexpr std::chrono::seconds CHECK_TIME_LIMIT{30};
+inline constexpr std::chrono::seconds DOWNLOAD_TIME_LIMIT{1800};
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -104,33 +104,57 @@ TEST(ParseSettings, FallsBackToAllDefaultsForAnyBadText) {
       {"the same key twice, once escaped", R"({"enabled": true, "days": 7, "d\u0061ys": 7})"},
       {"an unknown key twice", R"({"enabled": true, "x": 1, "x": 2})"},
       {"a key twice inside an unknown value", R"({"enabled": true, "x": {"a": 1, "a": 1}})"},
-      {"days as a text", R"({"enabled": true, "days": "7"})"},
-      {"days negative", R"({"enabled": true, "days": -1})"},
-      {"days minus zero", R"({"enabled": true, "days": -0})"},
-      {"days fractional", R"({"enabled": true, "days": 7.5})"},
-      {"days with a decimal point", R"({"enabled": true, "days": 7.0})"},
-      {"days with an exponent", R"({"enabled": true, "days": 1e3})"},
-      {"days beyond 64 bits", R"({"enabled": true, "days": 18446744073709551616})"},
       {"days NaN", R"({"enabled": true, "days": NaN})"},
-      {"days null", R"({"enabled": true, "days": null})"},
-      {"a switch null", R"({"enabled": true, "tray": null})"},
-      {"a switch as a number", R"({"days": 7, "enabled": 1})"},
-      {"a switch as a text", R"({"days": 7, "enabled": "true"})"},
-      {"a number in folders", R"({"enabled": true, "folders": ["C:\\a", 1]})"},
-      {"null in keep", R"({"enabled": true, "keep": [null]})"},
-      {"folders as a text", R"({"enabled": true, "folders": "C:\\a"})"},
-      {"mode as a number", R"({"enabled": true, "mode": 1})"},
       {"a top-level text", R"("enabled")"},
       {"a top-level number", "7"},
       {"a top-level boolean", "true"},
       {"a top-level null", "null"},
       {"a list of fourteen values",
        R"([true, 7, true, true, true, false, false, [], [], "system", true, true, true, true])"},
-      {"a list with a wrong type", R"([true, "7"])"},
       {"an unclosed deep nesting", std::string(1'000'000, '[')},
   };
   for (const auto& [what, text] : bad) {
     EXPECT_EQ(parse_settings(text), Settings{}) << what;
+  }
+}
+
+TEST(ParseSettings, AValueOfTheWrongTypeTakesItsDefaultAlone) {
+  // Every row holds a kept path and a changed switch beside the bad value: a hand-edited mistake in
+  // one key must not read as "no kept paths".
+  const auto with = [](void (*bad_default)(Settings&)) {
+    Settings settings;
+    settings.enabled = true;
+    settings.keep = {"K"};
+    settings.days = 7;
+    bad_default(settings);
+    return settings;
+  };
+  const auto days_default = [](Settings& s) { s.days = 30; };
+  const auto nothing = [](Settings&) {};
+  const auto enabled_default = [](Settings& s) { s.enabled = false; };
+  const auto keep_default = [](Settings& s) { s.keep.clear(); };
+  const std::string around = R"("enabled": true, "keep": ["K"])";
+  const std::vector<std::tuple<const char*, std::string, Settings>> cases = {
+      {"days as a text", "{" + around + R"(, "days": "7"})", with(days_default)},
+      {"days negative", "{" + around + R"(, "days": -1})", with(days_default)},
+      {"days minus zero", "{" + around + R"(, "days": -0})", with(days_default)},
+      {"days fractional", "{" + around + R"(, "days": 7.5})", with(days_default)},
+      {"days with a decimal point", "{" + around + R"(, "days": 7.0})", with(days_default)},
+      {"days with an exponent", "{" + around + R"(, "days": 1e3})", with(days_default)},
+      {"days beyond 64 bits", "{" + around + R"(, "days": 18446744073709551616})", with(days_default)},
+      {"days null", "{" + around + R"(, "days": null})", with(days_default)},
+      {"a switch null", "{" + around + R"(, "days": 7, "tray": null})", with(nothing)},
+      {"a switch as a number", R"({"keep": ["K"], "days": 7, "enabled": 1})", with(enabled_default)},
+      {"a switch as a text", R"({"keep": ["K"], "days": 7, "enabled": "true"})", with(enabled_default)},
+      {"a number in folders", "{" + around + R"(, "days": 7, "folders": ["C:\\a", 1]})", with(nothing)},
+      {"folders as a text", "{" + around + R"(, "days": 7, "folders": "C:\\a"})", with(nothing)},
+      {"mode as a number", "{" + around + R"(, "days": 7, "mode": 1})", with(nothing)},
+      {"null in keep", R"({"enabled": true, "days": 7, "keep": [null]})", with(keep_default)},
+      {"the list form with a wrong type", R"([true, "7", true, true, true, false, false, [], ["K"]])",
+       with(days_default)},
+  };
+  for (const auto& [what, text, expected] : cases) {
+    EXPECT_EQ(parse_settings(text), expected) << what;
   }
 }
 
@@ -293,6 +317,47 @@ TEST_F(SaveSettings, KeepsTheStoredFileWhenAPathCannotBeWritten) {
   test::DataHome empty_home;
   save_settings(changed);
   EXPECT_EQ(empty_home.contents("auto.json"), std::nullopt);
+}
+
+class ChangeSettings : public test::DataHomeTest {};
+
+TEST_F(ChangeSettings, ChangesOnlyWhatItSetsOfTheStoredRecord) {
+  // Another writer kept a second path; a change of the mode keeps it.
+  Settings elsewhere = filled_settings();
+  elsewhere.keep.push_back("E:\\also");
+  save_settings(elsewhere);
+
+  const Settings now = change_settings([](Settings& stored) { stored.mode = "light"; });
+  Settings expected = elsewhere;
+  expected.mode = "light";
+  EXPECT_EQ(now, expected);
+  EXPECT_EQ(load_settings(), expected);
+}
+
+TEST_F(ChangeSettings, KeepsAnUnreadableFileBesideBeforeWritingOverIt) {
+  const std::string hand_written = "{\"keep\": [\"D:\\\\keep\"],}";  // a trailing comma
+  home().put("auto.json", hand_written);
+  const Settings now = change_settings([](Settings& stored) { stored.tray = false; });
+  EXPECT_FALSE(now.tray);
+  EXPECT_EQ(load_settings(), now);
+  EXPECT_EQ(home().contents("auto.json.unreadable"), hand_written);
+
+  // A readable file with one bad value is mended in place and needs no copy.
+  fs::remove(home().file("auto.json.unreadable"));
+  home().put("auto.json", R"({"keep": ["D:\\keep"], "days": "7"})");
+  const Settings mended = change_settings([](Settings& stored) { stored.mode = "dark"; });
+  EXPECT_EQ(mended.keep, std::vector<fs::path>{"D:\\keep"});
+  EXPECT_EQ(mended.days, 30u);
+  EXPECT_EQ(load_settings(), mended);
+  EXPECT_EQ(home().contents("auto.json.unreadable"), std::nullopt);
+}
+
+TEST_F(ChangeSettings, LeavesAnUnreadableFileAloneWhenItCannotBeKeptBeside) {
+  home().put("auto.json", "not settings");
+  home().tree.file("config/Vornacle/auto.json.unreadable/blocked", "");  // a folder where the copy goes
+  const Settings now = change_settings([](Settings& stored) { stored.tray = false; });
+  EXPECT_EQ(now, Settings{});
+  EXPECT_EQ(home().contents("auto.json"), "not settings");
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ TEST(KeptPaths, AKeptPathGivenThroughALinkCoversTheItemsFoundInItsTarget) {
   test::TempTree tree;
   DrawnView d;
   const auto real = item(tree.folder("code/app/node_modules"), 512, ItemKind::Deps, true);
-  d.view->settings.keep = {tree.link("links/app", tree.path("code/app"))};
+  const std::filesystem::path link = tree.link("links/app", tree.path("code/app"));
+  d.view->change_settings([&](autoclean::Settings& s) { s.keep = {link}; });
   d.add(real, false);
   d.frame();
   EXPECT_EQ(texts_of(d.window, gui::ElementId("row", 0)), "app|node_modules||\u00b7 kept|512 B");

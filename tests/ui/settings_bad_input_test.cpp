@@ -88,11 +88,13 @@ TEST_F(SettingsPage, ASettingsFileRewrittenByAnotherWriterIsNeverSeenHalfWritten
   }
   done = true;
   writer.join();
-  // The last writer wins; the page goes on with its own record, and its next change saves it whole.
+  // What the other writer stored stays; the page's next change flips only its own switch, and the page
+  // takes the stored record up.
+  autoclean::Settings expected = load_settings();
+  expected.caches = !expected.caches;
   ASSERT_TRUE(click_on_page("c-caches"));
-  const autoclean::Settings saved = load_settings();
-  EXPECT_EQ(saved, view->settings);
-  EXPECT_EQ(saved.days, 7u);
+  EXPECT_EQ(load_settings(), expected);
+  EXPECT_EQ(view->settings, expected);
 }
 
 }  // namespace

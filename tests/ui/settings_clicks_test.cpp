@@ -105,7 +105,7 @@ TEST_F(SettingsPage, RulesFoldersAndKeptPathsAreSavedAfterEachClickAndDropThePre
   EXPECT_NE(page_text().find(
                 "Nothing protected yet. Pick an item in the list and press Ctrl K to keep its project."),
             std::string::npos);
-  view->settings.keep = {path("home/code/a"), path("home/code/b")};
+  view->change_settings([&](autoclean::Settings& s) { s.keep = {path("home/code/a"), path("home/code/b")}; });
   ASSERT_TRUE(click_on_page(gui::ElementId("rm-k", 0)));
   EXPECT_EQ(load_settings().keep, std::vector<fs::path>{path("home/code/b")});
   EXPECT_FALSE(shown(gui::ElementId("rm-k", 1)));

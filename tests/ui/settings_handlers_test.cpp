@@ -1,5 +1,5 @@
-// The settings page's handlers: each saves the whole record at once and drops the auto-clean preview;
-// the auto-clean jobs run one at a time.
+// The settings page's handlers: each changes its field of the stored record and drops the auto-clean
+// preview; the auto-clean jobs run one at a time, on the settings as stored.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include "support/projects.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
+#include "ui/core/jobs.h"
 #include "ui/main_view.h"
 
 namespace vornacle::ui::test {
@@ -19,8 +20,12 @@ using vornacle::test::make_project;
 
 using SettingsHandlers = MainView;
 
-TEST_F(SettingsHandlers, EachChangeIsSavedAndDropsThePreview) {
+TEST_F(SettingsHandlers, EachChangeIsSavedAloneAndDropsThePreview) {
   open();
+  // Another window keeps a project after this one read the settings: no change made here drops it,
+  // and this window's copy takes it up.
+  const std::vector<fs::path> kept = {path("home/code/app")};
+  static_cast<void>(autoclean::change_settings([&](autoclean::Settings& s) { s.keep = kept; }));
   struct Case {
     const char* what;
     std::function<void()> act;
@@ -47,6 +52,8 @@ TEST_F(SettingsHandlers, EachChangeIsSavedAndDropsThePreview) {
     EXPECT_TRUE(c.holds(view->settings)) << c.what;
     EXPECT_TRUE(c.holds(autoclean::load_settings())) << c.what << ": saved";
     EXPECT_FALSE(view->preview) << c.what;
+    EXPECT_EQ(autoclean::load_settings().keep, kept) << c.what;
+    EXPECT_EQ(view->settings.keep, kept) << c.what;
   }
 }
 
@@ -66,7 +73,7 @@ TEST_F(SettingsHandlers, PickedFoldersAreAddedOnceAndRemovedByPosition) {
 TEST_F(SettingsHandlers, TheAutoCleanJobsRunOneAtATime) {
   make_project(tree, "home/code/app", "package.json", "node_modules", 2u << 20, 60);
   open();
-  view->settings.folders = {path("home/code")};
+  view->change_settings([&](autoclean::Settings& s) { s.folders = {path("home/code")}; });
   on_preview(*view, {}, *window);
   EXPECT_EQ(view->auto_status, std::optional<std::string>("Scanning\u2026"));
   on_master(*view, {}, *window);  // refused while the preview runs
@@ -94,9 +101,24 @@ TEST_F(SettingsHandlers, TheAutoCleanJobsRunOneAtATime) {
 #endif
 }
 
+TEST_F(SettingsHandlers, RunNowKeepsToTheSettingsOnDisk) {
+  make_project(tree, "home/code/app", "package.json", "node_modules", 2u << 20, 60);
+  open();
+  // This window's copy would clear the project; another window has kept it since.
+  view->settings.folders = {path("home/code")};
+  static_cast<void>(autoclean::change_settings([&](autoclean::Settings& s) {
+    s.folders = {path("home/code")};
+    s.keep = {path("home/code/app")};
+  }));
+  start_auto_clean_now(*view, *window);
+  ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->auto_status; }, 30s));
+  EXPECT_TRUE(fs::exists(path("home/code/app/node_modules")));
+  EXPECT_EQ(view->settings.keep, std::vector<fs::path>{path("home/code/app")});
+}
+
 TEST_F(SettingsHandlers, RunNowAsksFirst) {
   open();
-  view->settings.days = 90;
+  view->change_settings([](autoclean::Settings& s) { s.days = 90; });
   on_run_now(*view, {}, *window);
   QMessageBox* box = prompt();
   ASSERT_NE(box, nullptr);

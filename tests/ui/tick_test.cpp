@@ -114,8 +114,10 @@ TEST_F(Tick, AClearWithFailuresInPermanentModeSaysWhichAndKeepsTheFailedRow) {
   view->tick(*window);
   view->permanent = true;
   view->busy = "Clearing 3 items\u2026";
-  view->messages.post(JobMessage{JobMessage::Cleared{
-      5u << 20, {path("a/node_modules"), path("b/target")}, {{path("c/dist"), "Permission denied"}}}});
+  view->messages.post(JobMessage{JobMessage::Cleared{5u << 20,
+                                                     {path("a/node_modules"), path("b/target")},
+                                                     {{path("c/dist"), "Permission denied"}},
+                                                     {5u << 20, 2, 1}}});
   view->tick(*window);
   EXPECT_FALSE(view->busy);
   ASSERT_TRUE(view->notice);
@@ -124,7 +126,8 @@ TEST_F(Tick, AClearWithFailuresInPermanentModeSaysWhichAndKeepsTheFailedRow) {
       view->notice->text,
       "Cleared 2 (5.00 MB), 1 failed: Permission denied. Some files may be in use or need admin rights.");
   EXPECT_EQ(order(), std::vector<std::string>{"c/dist"});
-  EXPECT_EQ(autoclean::load_totals().bytes, 5u << 20);
+  // The job stored the totals; the view shows what it stored.
+  EXPECT_EQ(view->totals, (autoclean::Totals{5u << 20, 2, 1}));
 }
 
 // The suggestions read each row's search key instead of its item: it must belong to the row's own item
@@ -155,7 +158,8 @@ TEST_F(Tick, EveryRowKeepsTheSearchKeyOfItsOwnItem) {
             (std::vector<std::string>{"api/dist", "ledger/target", "Shop/node_modules", "web/.next"}));
   in_step();
 
-  view->messages.post(JobMessage{JobMessage::Cleared{30, {path("api/dist"), path("Shop/node_modules")}, {}}});
+  view->messages.post(
+      JobMessage{JobMessage::Cleared{30, {path("api/dist"), path("Shop/node_modules")}, {}, {}}});
   view->tick(*window);
   ASSERT_EQ(order(), (std::vector<std::string>{"ledger/target", "web/.next"}));
   in_step();

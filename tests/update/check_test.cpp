@@ -148,6 +148,37 @@ TEST_F(Check, AMissingFileOrAnOversizedOneFailsWithTheStageOfTheDownload) {
   EXPECT_LT(server.endless_bytes_sent(), 64ull * 1024 * 1024);
 }
 
+TEST_F(Check, BothDownloadsTogetherMustEndWithinTheTimeLimit) {
+  using Reply = test::TestServer::Reply;
+  const auto drip = [](std::string body, std::size_t pieces) {
+    Reply reply;
+    reply.kind = Reply::Kind::Drip;
+    reply.drip_bytes = (body.size() + pieces - 1) / pieces;
+    reply.drip_gap = std::chrono::milliseconds(150);
+    reply.body = std::move(body);
+    return reply;
+  };
+  const struct {
+    const char* what;
+    Reply manifest;
+    Reply signature;
+  } cases[] = {
+      // A byte every 150 ms: the manifest alone would take minutes.
+      {"a manifest handed out a byte at a time", drip(GOOD_MANIFEST, GOOD_MANIFEST.size()),
+       drip(key.sign_hex(GOOD_MANIFEST), 1)},
+      // About 1.5 seconds each: either fits the limit alone, both together do not.
+      {"two files that each fit the limit", drip(GOOD_MANIFEST, 10), drip(key.sign_hex(GOOD_MANIFEST), 10)},
+  };
+  for (const auto& c : cases) {
+    server.set("/downloads/latest.json", c.manifest);
+    server.set("/downloads/latest.json.sig", c.signature);
+    EXPECT_EQ(check_for_update(key.public_key_hex(), std::chrono::seconds(2)),
+              CheckResult(Failure{"Couldn't check for updates (the server didn't finish answering within 2 "
+                                  "seconds)."}))
+        << c.what;
+  }
+}
+
 TEST_F(Check, TheBuiltInKeyRefusesATestManifest) {
   publish_signed(GOOD_MANIFEST);
   EXPECT_EQ(check_for_update(), CheckResult(Failure{std::string(NOT_SIGNED)}));

@@ -12,6 +12,7 @@ namespace vornacle::update {
 namespace {
 
 using test::TestServer;
+using namespace std::chrono_literals;
 
 bool starts_with(const std::string& text, std::string_view start) {
   return text.starts_with(start);
@@ -129,13 +130,13 @@ TEST_F(Fetch, AStreamedBodyArrivesInPiecesWithinTheLimit) {
     ++pieces;
     return true;
   };
-  EXPECT_EQ(fetch_streamed(server.url("/file"), 3u << 20, count), std::nullopt);
+  EXPECT_EQ(fetch_streamed(server.url("/file"), 3u << 20, 60s, count), std::nullopt);
   EXPECT_EQ(received, 3u << 20);
   EXPECT_GT(pieces, 1);
 
   // One byte over the limit fails, and the receiver never gets more than the limit.
   received = 0;
-  const auto over = fetch_streamed(server.url("/file"), (3u << 20) - 1, count);
+  const auto over = fetch_streamed(server.url("/file"), (3u << 20) - 1, 60s, count);
   ASSERT_TRUE(over.has_value());
   EXPECT_EQ(over->text, "The download failed (the response is larger than 3145727 bytes).");
   EXPECT_LE(received, (3u << 20) - 1);
@@ -145,7 +146,7 @@ TEST_F(Fetch, AReceiverThatStopsEndsTheDownload) {
   TestServer::Reply endless;
   endless.kind = TestServer::Reply::Kind::Endless;
   server.set("/endless", endless);
-  const auto stopped = fetch_streamed(server.url("/endless"), 1ull << 40,
+  const auto stopped = fetch_streamed(server.url("/endless"), 1ull << 40, 60s,
                                       [](const std::uint8_t*, std::size_t) { return false; });
   ASSERT_TRUE(stopped.has_value());
   EXPECT_TRUE(starts_with(stopped->text, "The download failed (")) << stopped->text;

@@ -76,6 +76,18 @@ TEST_F(Install, AFailedDownloadWritesNothing) {
   EXPECT_EQ(install_update(too_large, exe),
             "The download failed (the response is larger than 314572800 bytes).");
   expect_untouched();
+
+  // A body handed out a piece at a time ends at the download's time limit.
+  test::TestServer::Reply dripping;
+  dripping.kind = test::TestServer::Reply::Kind::Drip;
+  dripping.body = std::string(NEW_PROGRAM);
+  dripping.drip_gap = std::chrono::milliseconds(200);
+  server.set("/downloads/slow.exe", dripping);
+  Release slow = release;
+  slow.url = server.url("/downloads/slow.exe");
+  EXPECT_EQ(install_update(slow, exe, std::chrono::seconds(1)),
+            "The download failed (the server didn't finish answering within 1 seconds).");
+  expect_untouched();
 }
 
 TEST_F(Install, ABodyWithoutALengthGoesToTheFileAsItArrives) {

@@ -136,7 +136,7 @@ void TestServer::answer(sockets::Socket connection) {
     }
     return false;
   }();
-  if (reply.kind == Reply::Kind::Whole && !has_length) {
+  if ((reply.kind == Reply::Kind::Whole || reply.kind == Reply::Kind::Drip) && !has_length) {
     response += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
   }
   if (reply.kind == Reply::Kind::StallAfterHeaders && !has_length) response += "Content-Length: 1000\r\n";
@@ -147,6 +147,18 @@ void TestServer::answer(sockets::Socket connection) {
     case Reply::Kind::Unannounced:
       send_all(connection, response + reply.body, stopping_);
       // Wait for the client to hang up, so that it never sees a reset instead of the body's end.
+      sockets::stop_sending(connection);
+      wait_for_close(connection, stopping_);
+      return;
+    case Reply::Kind::Drip:
+      if (!send_all(connection, response, stopping_)) return;
+      for (std::size_t at = 0; at < reply.body.size(); at += reply.drip_bytes) {
+        std::this_thread::sleep_for(reply.drip_gap);
+        // A client that gave up has closed the connection, and the send fails.
+        if (stopping_ ||
+            !send_all(connection, std::string_view(reply.body).substr(at, reply.drip_bytes), stopping_))
+          return;
+      }
       sockets::stop_sending(connection);
       wait_for_close(connection, stopping_);
       return;

@@ -2,6 +2,7 @@
 // A small HTTP server on 127.0.0.1 for the update tests: it answers from a table of paths, one
 // connection at a time, on its own thread, until it is destroyed.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,11 +41,15 @@ class TestServer {
       Endless,             // status and headers, then body bytes until the client stops reading
       StallBeforeHeaders,  // accepts the request and never answers
       StallAfterHeaders,   // sends status and headers announcing a body, then nothing
+      Drip,                // status and headers with the body's length, then the body in pieces of
+                           // `drip_bytes`, `drip_gap` apart
     };
     int status = 200;
     std::string body;
     std::vector<std::string> headers;  // extra header lines, "Location: /next"
     Kind kind = Kind::Whole;
+    std::size_t drip_bytes = 1;
+    std::chrono::milliseconds drip_gap{100};
   };
 
   TestServer();

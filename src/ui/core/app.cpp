@@ -5,6 +5,7 @@
 
 #include "gui/text.h"
 #include "platform/terminal.h"
+#include "ui/core/jobs.h"
 #include "ui/core/tray.h"
 
 namespace vornacle::ui {
@@ -21,7 +22,7 @@ void run(std::vector<std::filesystem::path> start_folders, gui::App& app) {
     platform::write_standard_error("could not load bundled fonts: " + failed + "\n");
   }
   app.on_action(std::string(QUIT_ACTION), [](gui::DispatchPhase phase, gui::App& a) {
-    if (phase == gui::DispatchPhase::Bubble) a.quit(0);
+    if (phase == gui::DispatchPhase::Bubble) quit_after_clears(a);
   });
   (void)app.bind_key("ctrl-q", std::string(QUIT_ACTION));
   app.set_menus({gui::Menu{"Vornacle", {gui::MenuItem{"Quit Vornacle", std::string(QUIT_ACTION)}}}});
@@ -68,7 +69,14 @@ void on_reopen(gui::App& app) {
 }
 
 void on_window_closed(bool tray, gui::App& app) {
-  if (!tray) app.quit(0);
+  if (!tray) quit_after_clears(app);
+}
+
+void quit_after_clears(gui::App& app) {
+  clear_jobs().quit_when_done([&app] {
+    // The last clear ends on its own thread; the quit belongs to the UI thread.
+    gui::App::post([&app] { app.quit(0); });
+  });
 }
 
 void focus_existing_window(Vornacle& view, bool scan, gui::Window& window) {

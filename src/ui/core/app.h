@@ -30,6 +30,10 @@ void open_main_window(gui::App& app, std::vector<std::filesystem::path> folders,
 void on_reopen(gui::App& app);
 // A window closed: without a tray icon the program ends with it.
 void on_window_closed(bool tray, gui::App& app);
+// Every way out of the program (ctrl-q and the menu, the tray's "Quit Vornacle", closing the window
+// without a tray): quits at once, or, while a clear runs, once it has finished the item at hand and
+// recorded what it cleared (ClearJobs).
+void quit_after_clears(gui::App& app);
 // The step run on the open window's view when it is asked for again.
 void focus_existing_window(Vornacle& view, bool scan, gui::Window& window);
 

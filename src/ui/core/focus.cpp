@@ -43,13 +43,15 @@ void Vornacle::toggle_keep(std::size_t index, gui::Window& window) {
     return std::any_of(forms.begin(), forms.end(),
                        [&](const std::filesystem::path& form) { return platform::is_under(path, form); });
   };
-  if (std::any_of(settings.keep.begin(), settings.keep.end(), covers)) {
-    std::erase_if(settings.keep, covers);
-  } else {
-    const std::filesystem::path parent = path.parent_path();
-    settings.keep.push_back(parent.empty() || parent == path ? path : parent);
-  }
-  autoclean::save_settings(settings);
+  // The stored list decides: another window may have kept or freed the project meanwhile.
+  change_settings([&](autoclean::Settings& stored) {
+    if (std::any_of(stored.keep.begin(), stored.keep.end(), covers)) {
+      std::erase_if(stored.keep, covers);
+    } else {
+      const std::filesystem::path parent = path.parent_path();
+      stored.keep.push_back(parent.empty() || parent == path ? path : parent);
+    }
+  });
   for (ResultRow& row : results) {
     if (is_kept(settings, row.item.path)) row.selected = false;
   }
@@ -100,13 +102,14 @@ void scan_picked_folders(Vornacle& view, std::vector<std::filesystem::path> fold
 }
 
 void add_picked_folders(Vornacle& view, std::vector<std::filesystem::path> folders) {
-  for (std::filesystem::path& folder : folders) {
-    const bool known =
-        std::any_of(view.settings.folders.begin(), view.settings.folders.end(),
-                    [&](const std::filesystem::path& f) { return platform::same_path(f, folder); });
-    if (!known) view.settings.folders.push_back(std::move(folder));
-  }
-  autoclean::save_settings(view.settings);
+  view.change_settings([&](autoclean::Settings& stored) {
+    for (const std::filesystem::path& folder : folders) {
+      const bool known =
+          std::any_of(stored.folders.begin(), stored.folders.end(),
+                      [&](const std::filesystem::path& f) { return platform::same_path(f, folder); });
+      if (!known) stored.folders.push_back(folder);
+    }
+  });
   view.preview.reset();
   view.window().request_frame();
 }

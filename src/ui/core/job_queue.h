@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "auto/history.h"
+#include "auto/totals.h"
 #include "scanner/scan_item.h"
 #include "update/release.h"
 
@@ -26,6 +27,7 @@ struct JobMessage {
     std::uint64_t freed = 0;                     // bytes of the items that were cleared
     std::vector<std::filesystem::path> cleared;  // one per cleared item, in item order
     std::vector<Failure> failures;               // one per failed item, in item order
+    autoclean::Totals totals;                    // the totals with this clear added, as the job stored them
   };
   // The scheduled task was switched: its new state (true = on), or the error text.
   struct TaskSwitched {

@@ -1,6 +1,7 @@
 #include "ui/core/jobs.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "auto/run.h"
 #include "auto/selection.h"
 #include "auto/task.h"
+#include "auto/totals.h"
 #include "platform/executable.h"
 #include "scanner/clear.h"
 #include "scanner/format.h"
@@ -67,18 +69,56 @@ void start_clear(Vornacle& view, gui::Window& window) {
   while (auto item = scanner::next_selected_item(view.results, position)) items.push_back(std::move(*item));
   view.busy = "Clearing " + std::to_string(items.size()) + " items\u2026";
   view.notice.reset();
-  std::thread(run_clear, std::move(items), view.permanent, view.messages).detach();
+  std::thread(run_clear, std::move(items), view.permanent, view.messages, std::ref(clear_jobs())).detach();
   window.request_frame();
 }
 
 void start_auto_clean_now(Vornacle& view, gui::Window& window) {
   view.auto_status = "Cleaning\u2026";
-  std::thread(run_auto_clean_now, view.settings, view.messages).detach();
+  // The run keeps to the settings on disk, as the daily run does: the prompt's answer may come after
+  // another window changed them.
+  view.settings = autoclean::load_settings();
+  std::thread(run_auto_clean_now, view.settings, view.messages, std::ref(clear_jobs())).detach();
   window.request_frame();
 }
 
-void run_clear(std::vector<scanner::ScanItem> items, bool permanent, JobQueue queue) {
-  const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(items, permanent);
+bool ClearJobs::begin() {
+  const std::lock_guard lock(mutex_);
+  if (quit_) return false;
+  ++running_;
+  return true;
+}
+
+void ClearJobs::end() {
+  std::function<void()> quit;
+  {
+    const std::lock_guard lock(mutex_);
+    if (--running_ == 0) quit = quit_;
+  }
+  if (quit) quit();
+}
+
+void ClearJobs::quit_when_done(std::function<void()> quit) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (quit_) return;
+    quit_ = std::move(quit);
+    if (running_ > 0) {
+      stop_.request_stop();
+      return;
+    }
+  }
+  quit_();
+}
+
+ClearJobs& clear_jobs() {
+  static ClearJobs jobs;
+  return jobs;
+}
+
+void run_clear(std::vector<scanner::ScanItem> items, bool permanent, JobQueue queue, ClearJobs& jobs) {
+  if (!jobs.begin()) return;
+  const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(items, permanent, jobs.stop());
   JobMessage::Cleared cleared;
   for (std::size_t i = 0; i < items.size() && i < outcomes.size(); ++i) {
     if (outcomes[i]) {
@@ -88,11 +128,20 @@ void run_clear(std::vector<scanner::ScanItem> items, bool permanent, JobQueue qu
       cleared.freed += items[i].bytes;
     }
   }
+  // Stored here rather than when the tick takes the message: a quit ends the program before that.
+  cleared.totals = autoclean::add_totals(cleared.freed, cleared.cleared.size());
   queue.post(JobMessage{std::move(cleared)});
+  jobs.end();
 }
 
-void run_auto_clean_now(autoclean::Settings settings, JobQueue queue) {
-  queue.post(JobMessage{JobMessage::AutoCleaned{autoclean::run_auto_clean(settings, false)}});
+void run_auto_clean_now(autoclean::Settings settings, JobQueue queue, ClearJobs& jobs) {
+  const std::uint64_t at = autoclean::unix_seconds_now();
+  const autoclean::Selection selection = autoclean::select(settings);
+  if (!jobs.begin()) return;
+  const autoclean::Run run =
+      autoclean::clear_and_record(selection, settings.permanent, at, false, jobs.stop());
+  queue.post(JobMessage{JobMessage::AutoCleaned{run}});
+  jobs.end();
 }
 
 void run_preview(autoclean::Settings settings, JobQueue queue) {

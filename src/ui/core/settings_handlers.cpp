@@ -1,5 +1,8 @@
 // The handlers of the settings page's controls. The page itself is drawn elsewhere; these change the
-// window's copy of the settings, save it whole at once and drop the auto-clean preview.
+// stored settings, one field at a time, take them back as the window's copy and drop the auto-clean
+// preview.
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -14,51 +17,55 @@ namespace vornacle::ui {
 
 namespace {
 
-// Saves the whole record, then drops the preview, which no longer matches the rules; then a frame.
-void commit(Vornacle& view, Window& window) {
-  autoclean::save_settings(view.settings);
+// Changes the stored settings, then drops the preview, which no longer matches the rules; then a frame.
+void commit(Vornacle& view, Window& window, const std::function<void(autoclean::Settings&)>& change) {
+  view.change_settings(change);
   view.preview.reset();
   window.request_frame();
 }
 
-void remove_entry(Vornacle& view, std::vector<std::filesystem::path>& list, std::size_t index,
-                  Window& window) {
-  if (index >= list.size()) return;
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-  commit(view, window);
+// Entry `index` of a list as the page shows it leaves the stored list. The stored list may have
+// changed since it was drawn, so the entry is found again by its path.
+void remove_entry(Vornacle& view, std::vector<std::filesystem::path> autoclean::Settings::*list,
+                  std::size_t index, Window& window) {
+  if (index >= (view.settings.*list).size()) return;
+  const std::filesystem::path removed = (view.settings.*list)[index];
+  commit(view, window, [&](autoclean::Settings& settings) {
+    std::erase_if(settings.*list,
+                  [&](const std::filesystem::path& p) { return p.native() == removed.native(); });
+  });
 }
 
 }  // namespace
 
+void Vornacle::change_settings(const std::function<void(autoclean::Settings&)>& change) {
+  settings = autoclean::change_settings(change);
+}
+
 void on_mode(Vornacle& view, const std::string& mode, const ClickEvent& /*event*/, Window& window) {
-  view.settings.mode = mode;
-  commit(view, window);
+  commit(view, window, [&](autoclean::Settings& settings) { settings.mode = mode; });
 }
 
 void on_tray(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
-  view.settings.tray = !view.settings.tray;
-  commit(view, window);
+  commit(view, window, [](autoclean::Settings& settings) { settings.tray = !settings.tray; });
 }
 
 void on_disk_alerts(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
-  view.settings.disk_alerts = !view.settings.disk_alerts;
-  commit(view, window);
+  commit(view, window, [](autoclean::Settings& settings) { settings.disk_alerts = !settings.disk_alerts; });
 }
 
 void on_auto_update(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
-  view.settings.check_updates = !view.settings.check_updates;
-  commit(view, window);
+  commit(view, window,
+         [](autoclean::Settings& settings) { settings.check_updates = !settings.check_updates; });
 }
 
 void on_days(Vornacle& view, std::uint64_t days, const ClickEvent& /*event*/, Window& window) {
-  view.settings.days = days;
-  commit(view, window);
+  commit(view, window, [&](autoclean::Settings& settings) { settings.days = days; });
 }
 
 void on_rule_toggle(Vornacle& view, void (*toggle)(autoclean::Settings&), const ClickEvent& /*event*/,
                     Window& window) {
-  toggle(view.settings);
-  commit(view, window);
+  commit(view, window, toggle);
 }
 
 void toggle_deps(autoclean::Settings& settings) {
@@ -78,13 +85,11 @@ void toggle_installers(autoclean::Settings& settings) {
 }
 
 void on_a_trash(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
-  view.settings.permanent = false;
-  commit(view, window);
+  commit(view, window, [](autoclean::Settings& settings) { settings.permanent = false; });
 }
 
 void on_a_perm(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
-  view.settings.permanent = true;
-  commit(view, window);
+  commit(view, window, [](autoclean::Settings& settings) { settings.permanent = true; });
 }
 
 void on_add_folder(Vornacle& view, const ClickEvent& /*event*/, Window& /*window*/) {
@@ -92,11 +97,11 @@ void on_add_folder(Vornacle& view, const ClickEvent& /*event*/, Window& /*window
 }
 
 void on_rm_f(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
-  remove_entry(view, view.settings.folders, index, window);
+  remove_entry(view, &autoclean::Settings::folders, index, window);
 }
 
 void on_rm_k(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
-  remove_entry(view, view.settings.keep, index, window);
+  remove_entry(view, &autoclean::Settings::keep, index, window);
 }
 
 void on_master(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
@@ -110,12 +115,15 @@ void on_master(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
 void on_preview(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   if (view.auto_status) return;
   view.auto_status = "Scanning\u2026";
+  // The saved rules are the ones on disk: another window may have changed them since this one read them.
+  view.settings = autoclean::load_settings();
   std::thread(run_preview, view.settings, view.messages).detach();
   window.request_frame();
 }
 
 void on_run_now(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   if (view.auto_status) return;
+  view.settings = autoclean::load_settings();
   const std::string how = view.settings.permanent ? "permanently delete" : "move to the Recycle Bin";
   const std::string detail = "Vornacle will scan, then " + how +
                              " everything that matches your rules (unused for " +

@@ -137,14 +137,13 @@ void Vornacle::apply(JobMessage message) {
           std::erase_if(results, [&](const ResultRow& row) { return gone.contains(row.item.path.native()); });
           focused = index_of(results, remembered);
           const std::uint64_t before = totals.bytes;
-          totals = autoclean::add_totals(m.freed, m.cleared.size());
+          totals = m.totals;
           notice = cleared_notice(m, before, totals, permanent);
         } else if constexpr (std::is_same_v<M, JobMessage::TaskSwitched>) {
           auto_status.reset();
           if (const bool* on = std::get_if<bool>(&m.result)) {
             auto_task = *on;
-            settings.enabled = *on;
-            autoclean::save_settings(settings);
+            change_settings([on = *on](autoclean::Settings& stored) { stored.enabled = on; });
             notice = *on ? Notice{"Auto-clean is on. It runs daily at " + std::string(autoclean::RUN_TIME) +
                                       " in the background.",
                                   false}

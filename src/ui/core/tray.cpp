@@ -50,9 +50,8 @@ void start_low_drive_notification(const LowDriveNotice& notice) {
 }
 
 void save_disk_alerts_setting(bool on) {
-  autoclean::Settings settings = autoclean::load_settings();
-  settings.disk_alerts = on;
-  autoclean::save_settings(settings);
+  static_cast<void>(
+      autoclean::change_settings([on](autoclean::Settings& stored) { stored.disk_alerts = on; }));
 }
 
 TrayItems build_tray_menu(gui::TrayMenu& menu, bool disk_alerts) {
@@ -181,7 +180,7 @@ TrayWorld real_world(gui::App& app, gui::TrayIcon& icon) {
   world.take_icon_events = [&icon] { return icon.take_events(); };
   world.set_tooltip = [&icon](const std::string& tooltip) { icon.set_tooltip(tooltip); };
   world.open_main_window = [&app](bool scan) { open_main_window(app, {}, scan); };
-  world.quit = [&app] { app.quit(0); };
+  world.quit = [&app] { quit_after_clears(app); };
   world.save_disk_alerts = save_disk_alerts_setting;
   return world;
 }

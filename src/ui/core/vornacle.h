@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,9 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   void update_now(gui::Window& window);
   // Starts a check the user asked for, unless one runs or an install runs.
   void check_for_updates(gui::Window& window);
+  // Changes the stored settings with `change` (autoclean::change_settings, which keeps what another
+  // window or the tray stored meanwhile) and takes them as they are stored now for `settings`.
+  void change_settings(const std::function<void(autoclean::Settings&)>& change);
   // Keeps the project of result `index`, or stops keeping it; saves the settings.
   void toggle_keep(std::size_t index, gui::Window& window);
   // Moves the focus by `step` among the visible items and scrolls its row into view.
