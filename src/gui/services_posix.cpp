@@ -44,6 +44,24 @@ std::optional<Appearance> scheme_appearance(const QVariant& value) {
   return std::nullopt;
 }
 
+// The notification server reads the body as markup, and some servers (those that format the summary
+// into a marked-up line) the summary too: "&", "<" and ">" as entities show as themselves in either case.
+QString notification_text(const std::string& text) {
+  QString escaped;
+  for (const QChar c : QString::fromStdString(text)) {
+    if (c == u'&') {
+      escaped += QStringLiteral("&amp;");
+    } else if (c == u'<') {
+      escaped += QStringLiteral("&lt;");
+    } else if (c == u'>') {
+      escaped += QStringLiteral("&gt;");
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kSettings = QStringLiteral("org.freedesktop.portal.Settings");
@@ -170,8 +188,8 @@ bool notify(const std::string& title, const std::string& body, const std::string
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  call << QString::fromStdString(app_name) << uint{0} << QString() << QString::fromStdString(title)
-       << QString::fromStdString(body) << QStringList() << QVariantMap() << int{-1};
+  call << QString::fromStdString(app_name) << uint{0} << QString() << notification_text(title)
+       << notification_text(body) << QStringList() << QVariantMap() << int{-1};
   const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
   return reply.type() == QDBusMessage::ReplyMessage;
 }

@@ -5,6 +5,7 @@
 
 #include "gui/image.h"
 #include "gui/services.h"
+#include "platform/text.h"
 #include "scanner/format.h"
 #include "ui/core/app.h"
 
@@ -19,6 +20,12 @@ std::string alert_key(const std::filesystem::path& mount) {
   return mount.lexically_normal().generic_string();
 }
 
+// The mount point as the tray's texts show it: a mount path is any name the system allows, so what would
+// break a line or turn it around is written out as the command line writes it.
+std::string shown_mount(const scanner::Drive& drive) {
+  return platform::visible_text(scanner::format_mount_point(drive.mount));
+}
+
 }  // namespace
 
 std::uint64_t free_percent(const scanner::Drive& drive) {
@@ -31,12 +38,12 @@ bool is_low_on_space(const scanner::Drive& drive) {
 }
 
 std::string tray_status_text(const scanner::Drive& drive) {
-  return scanner::format_mount_point(drive.mount) + " \u00b7 " + format_size(drive.available) + " free (" +
+  return shown_mount(drive) + " \u00b7 " + format_size(drive.available) + " free (" +
          std::to_string(free_percent(drive)) + "%)";
 }
 
 LowDriveNotice low_drive_notice(const scanner::Drive& drive) {
-  return {scanner::format_mount_point(drive.mount) + " is almost full",
+  return {shown_mount(drive) + " is almost full",
           "Only " + format_size(drive.available) + " free (" + std::to_string(free_percent(drive)) +
               "%). Open Vornacle to clear build folders and caches."};
 }

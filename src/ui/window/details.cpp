@@ -241,7 +241,8 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
   if (present) {
     const scanner::Drive* drive = drive_of(view.drives, item.path);
     info.child(detail_line("Drive",
-                           drive ? platform::path_text(drive->mount) + " " + drive->label : std::string(),
+                           drive ? display_text(platform::path_text(drive->mount) + " " + drive->label)
+                                 : std::string(),
                            Face::Plain, p));
   }
 
