@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "auto/history.h"
+#include "scanner/drives.h"
 #include "scanner/scan_item.h"
 #include "update/release.h"
 
@@ -53,7 +54,13 @@ struct JobMessage {
     update::InstallOutcome result;
   };
 
-  std::variant<Cleared, TaskSwitched, TaskState, Previewed, AutoCleaned, UpdateChecked, UpdateInstalled>
+  // The drive list was read.
+  struct DrivesRead {
+    scanner::DriveListing listing;
+  };
+
+  std::variant<Cleared, TaskSwitched, TaskState, Previewed, AutoCleaned, UpdateChecked, UpdateInstalled,
+               DrivesRead>
       value;
 };
 
