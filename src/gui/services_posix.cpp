@@ -16,6 +16,7 @@
 
 #include "gui/app.h"
 #include "gui/services.h"
+#include "gui/tray.h"
 
 namespace vornacle::gui {
 
@@ -60,6 +61,16 @@ QString notification_text(const std::string& text) {
     }
   }
   return escaped;
+}
+
+const QString kStatusNotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// The reply of a call that waited in vain, as the bus library reports it.
+bool is_no_answer(const QDBusMessage& reply) {
+  const QString error = reply.errorName();
+  return error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+         error == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
+         error == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
 }
 
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -180,6 +191,26 @@ void reveal_path(const std::filesystem::path& path) {
 
 bool open_url(const std::string& url) {
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+bool tray_host_silent(std::chrono::milliseconds limit) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  const int wait = static_cast<int>(limit.count());
+  // The bus itself says whether a host holds the name; without one, Qt's own check finds none at once.
+  QDBusMessage owner = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+  owner << kStatusNotifierWatcher;
+  const QDBusMessage owned = bus.call(owner, QDBus::Block, wait);
+  if (owned.type() != QDBusMessage::ReplyMessage) return is_no_answer(owned);
+  if (!owned.arguments().value(0).toBool()) return false;
+  QDBusMessage get = QDBusMessage::createMethodCall(kStatusNotifierWatcher, QStringLiteral("/StatusNotifierWatcher"),
+                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                    QStringLiteral("Get"));
+  get << kStatusNotifierWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+  // An error is an answer too: only waiting in vain makes the host silent.
+  return is_no_answer(bus.call(get, QDBus::Block, wait));
 }
 
 bool notify(const std::string& title, const std::string& body, const std::string& app_name) {

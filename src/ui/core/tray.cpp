@@ -222,4 +222,15 @@ bool build_tray(gui::App& app, const autoclean::Settings& settings) {
   return true;
 }
 
+void start_tray(gui::App& app, const autoclean::Settings& settings, std::function<void(bool)> built) {
+  if (!settings.tray) {
+    built(false);
+    return;
+  }
+  gui::App::background<bool>([] { return !gui::tray_host_silent(gui::TRAY_HOST_LIMIT); },
+                             [&app, settings, built = std::move(built)](bool answered) {
+                               built(answered && build_tray(app, settings));
+                             });
+}
+
 }  // namespace vornacle::ui
