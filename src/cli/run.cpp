@@ -169,8 +169,8 @@ int run(const std::vector<std::string>& arguments, const DriveList& list_drives)
 
   for (const auto& folder : options.folders) {
     if (!platform::is_folder(folder)) {
-      platform::write_standard_error("vornacle: not a folder: " + platform::visible_text(platform::path_text(folder)) +
-                                     "\n");
+      platform::write_standard_error(
+          "vornacle: not a folder: " + platform::visible_text(platform::path_text(folder)) + "\n");
       return EXIT_BAD_USAGE;
     }
   }

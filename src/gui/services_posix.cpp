@@ -205,9 +205,9 @@ bool tray_host_silent(std::chrono::milliseconds limit) {
   const QDBusMessage owned = bus.call(owner, QDBus::Block, wait);
   if (owned.type() != QDBusMessage::ReplyMessage) return is_no_answer(owned);
   if (!owned.arguments().value(0).toBool()) return false;
-  QDBusMessage get = QDBusMessage::createMethodCall(kStatusNotifierWatcher, QStringLiteral("/StatusNotifierWatcher"),
-                                                    QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                    QStringLiteral("Get"));
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kStatusNotifierWatcher, QStringLiteral("/StatusNotifierWatcher"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   get << kStatusNotifierWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
   // An error is an answer too: only waiting in vain makes the host silent.
   return is_no_answer(bus.call(get, QDBus::Block, wait));

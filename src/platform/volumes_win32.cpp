@@ -83,7 +83,9 @@ std::vector<Mount> list_mounts() {
   HANDLE find = FindFirstVolumeW(volume_name, MAX_PATH + 1);
   if (find != INVALID_HANDLE_VALUE) {
     do {
-      for (const std::wstring& mount : mount_paths(volume_name)) mounts.push_back(Mount{fs::path(mount)});
+      for (const std::wstring& mount : mount_paths(volume_name)) {
+        mounts.push_back(Mount{fs::path(mount), {}, false});
+      }
     } while (FindNextVolumeW(find, volume_name, MAX_PATH + 1));
     FindVolumeClose(find);
   }
@@ -93,7 +95,8 @@ std::vector<Mount> list_mounts() {
   if (size == 0) return mounts;
   std::vector<wchar_t> buffer(size + 1, L'\0');
   if (GetLogicalDriveStringsW(size, buffer.data()) == 0) return mounts;
-  for (const std::wstring& root : split_multi_string(buffer)) mounts.push_back(Mount{fs::path(root)});
+  for (const std::wstring& root : split_multi_string(buffer))
+    mounts.push_back(Mount{fs::path(root), {}, false});
   return mounts;
 }
 

@@ -49,7 +49,8 @@ struct WaitingProbes {
 };
 
 WaitingProbes& waiting_probes() {
-  static WaitingProbes* const probes = new WaitingProbes();  // never destroyed: probe threads may outlive main
+  // Never destroyed: probe threads may outlive main.
+  static WaitingProbes* const probes = new WaitingProbes();
   return *probes;
 }
 
@@ -64,9 +65,19 @@ struct Answers {
 
 }  // namespace
 
-DriveListing list_drives_of(const std::vector<platform::Mount>& mounts, const VolumeProbe& probe,
+DriveListing list_drives_of(const std::vector<platform::Mount>& listed, const VolumeProbe& probe,
                             std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  // A mount point listed twice (mounts stacked on one folder) is asked once: its first entry stands for
+  // it, as it would in drives_from_volumes.
+  std::vector<platform::Mount> mounts;
+  for (const platform::Mount& mount : listed) {
+    if (std::none_of(mounts.begin(), mounts.end(), [&](const platform::Mount& taken) {
+          return platform::same_path(taken.mount, mount.mount);
+        })) {
+      mounts.push_back(mount);
+    }
+  }
   auto answers = std::make_shared<Answers>();
   answers->answered.assign(mounts.size(), false);
   answers->volumes.resize(mounts.size());
@@ -109,9 +120,7 @@ DriveListing list_drives_of(const std::vector<platform::Mount>& mounts, const Vo
     for (std::size_t i = 0; i < mounts.size(); ++i) {
       if (answers->answered[i]) {
         if (answers->volumes[i]) volumes.push_back(*answers->volumes[i]);
-      } else if (std::none_of(listing.silent.begin(), listing.silent.end(), [&](const auto& taken) {
-                   return platform::same_path(taken, mounts[i].mount);
-                 })) {
+      } else {
         listing.silent.push_back(mounts[i].mount);
       }
     }

@@ -38,8 +38,8 @@ using VolumeProbe = std::function<std::optional<platform::Volume>(const platform
 // whenever the mount answers; while it has not, a later listing counts that mount as silent at once
 // instead of starting another probe that would wait as well. When no drive is taken and none went
 // silent, the letter probe stands in (probing letters would only wait on a silent drive again).
-[[nodiscard]] DriveListing list_drives_of(const std::vector<platform::Mount>& mounts, const VolumeProbe& probe,
-                                          std::chrono::milliseconds limit);
+[[nodiscard]] DriveListing list_drives_of(const std::vector<platform::Mount>& mounts,
+                                          const VolumeProbe& probe, std::chrono::milliseconds limit);
 // The system's drives, with the system's probe and MOUNT_ANSWER_LIMIT. Reads the system afresh.
 [[nodiscard]] DriveListing list_answering_drives();
 // Internal drives first, then removable ones, each in mount-path order: list_answering_drives' drives.

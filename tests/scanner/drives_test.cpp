@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -143,13 +143,15 @@ constexpr std::chrono::milliseconds SHORT_LIMIT{200};
 
 TEST(ListDrivesOf, LeavesOutAMountThatDoesNotAnswerAndKeepsTheRest) {
   StandInMounts world({"/mnt/hung-a"});
-  const std::vector<Mount> mounts = {{"/mnt/hung-a", "", false},
-                                     {"/media/usb-a", "Stick", true},
-                                     {"/home-a", "", false},
-                                     {"/mnt/folder-less-a", "", false},
-                                     {"/mnt/hung-a", "", false}};
+  const std::vector<Mount> mounts = {
+      {"/mnt/hung-a", "", false}, {"/media/usb-a", "Stick", true},
+      {"/home-a", "", false},     {"/mnt/folder-less-a", "", false},
+      {"/mnt/hung-a", "", false}, {"/home-a/", "Stacked", false},  // listed twice
+  };
   const DriveListing listing = list_drives_of(mounts, world.probe(), SHORT_LIMIT);
-  EXPECT_EQ(mounts_of(listing.drives), (std::vector<std::string>{"/home-a", "/media/usb-a"}));
+  ASSERT_EQ(mounts_of(listing.drives), (std::vector<std::string>{"/home-a", "/media/usb-a"}));
+  EXPECT_EQ(listing.drives[0].label, "Local disk") << "a mount point listed twice is the first entry";
+  EXPECT_EQ(world.probes_of("/home-a/"), 0);
   EXPECT_EQ(listing.drives[1].label, "Stick");
   EXPECT_TRUE(listing.drives[1].external);
   // Named once, though the table lists it twice; a mount that answered "no folder" is no silent one.
@@ -159,19 +161,25 @@ TEST(ListDrivesOf, LeavesOutAMountThatDoesNotAnswerAndKeepsTheRest) {
 TEST(ListDrivesOf, AStillWaitingProbeIsNotStartedAgainUntilItReturns) {
   StandInMounts world({"/mnt/hung-b"});
   const std::vector<Mount> mounts = {{"/mnt/hung-b", "", false}, {"/home-b", "", false}};
-  EXPECT_EQ(list_drives_of(mounts, world.probe(), SHORT_LIMIT).silent, (std::vector<fs::path>{"/mnt/hung-b"}));
+  EXPECT_EQ(list_drives_of(mounts, world.probe(), SHORT_LIMIT).silent,
+            (std::vector<fs::path>{"/mnt/hung-b"}));
   const DriveListing again = list_drives_of(mounts, world.probe(), SHORT_LIMIT);
   EXPECT_EQ(again.silent, (std::vector<fs::path>{"/mnt/hung-b"}));
   EXPECT_EQ(mounts_of(again.drives), (std::vector<std::string>{"/home-b"}));
   EXPECT_EQ(world.probes_of("/mnt/hung-b"), 1) << "one thread waits on the mount, however often it is listed";
   EXPECT_EQ(world.probes_of("/home-b"), 2);
 
-  // The mount answers at last: the next listing asks it again and takes it.
+  // The mount answers at last: once its probe's thread is gone, a listing asks it again and takes it.
   world.release();
   world.settle();
-  const DriveListing answered = list_drives_of(mounts, world.probe(), SHORT_LIMIT);
+  DriveListing answered = list_drives_of(mounts, world.probe(), SHORT_LIMIT);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!answered.silent.empty() && std::chrono::steady_clock::now() < until) {
+    answered = list_drives_of(mounts, world.probe(), SHORT_LIMIT);
+  }
   EXPECT_TRUE(answered.silent.empty());
   EXPECT_EQ(mounts_of(answered.drives), (std::vector<std::string>{"/home-b", "/mnt/hung-b"}));
+  EXPECT_EQ(world.probes_of("/mnt/hung-b"), 2);
 }
 
 TEST(ListDrivesOf, OnlySilentMountsGiveNoDriveAndNoLetterProbe) {
@@ -180,7 +188,8 @@ TEST(ListDrivesOf, OnlySilentMountsGiveNoDriveAndNoLetterProbe) {
   EXPECT_TRUE(listing.drives.empty());
   EXPECT_EQ(listing.silent, (std::vector<fs::path>{"/mnt/hung-c"}));
   // With nothing silent and nothing usable, the letter probe stands in as before.
-  EXPECT_FALSE(list_drives_of({{"/mnt/folder-less-c", "", false}}, world.probe(), SHORT_LIMIT).drives.empty());
+  EXPECT_FALSE(
+      list_drives_of({{"/mnt/folder-less-c", "", false}}, world.probe(), SHORT_LIMIT).drives.empty());
 }
 
 TEST(ListDrives, ReadsTheSystemWithoutFailing) {

@@ -45,7 +45,10 @@ class AnswerlessMount : public MainView {
         if (m.mount != answering) gate->wait();
         return std::optional<platform::Volume>(platform::Volume{m.mount, m.name, 100 * GIB, 50 * GIB, false});
       };
-      return scanner::list_drives_of({{"/mnt/never\xe2\x80\xae" "answers", "", false}, {answering, "Data", false}},
+      return scanner::list_drives_of({{"/mnt/never\xe2\x80\xae"
+                                       "answers",
+                                       "", false},
+                                      {answering, "Data", false}},
                                      probe, std::chrono::milliseconds(300));
     };
   }

@@ -43,9 +43,10 @@ std::string tray_status_text(const scanner::Drive& drive) {
 }
 
 LowDriveNotice low_drive_notice(const scanner::Drive& drive) {
-  return {shown_mount(drive) + " is almost full",
-          "Only " + format_size(drive.available) + " free (" + std::to_string(free_percent(drive)) +
-              "%). Open Vornacle to clear build folders and caches."};
+  std::string title = shown_mount(drive) + " is almost full";
+  return {std::move(title), "Only " + format_size(drive.available) + " free (" +
+                                std::to_string(free_percent(drive)) +
+                                "%). Open Vornacle to clear build folders and caches."};
 }
 
 void notify_low_drive(std::string title, std::string body) {

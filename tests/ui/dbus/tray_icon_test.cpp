@@ -130,7 +130,8 @@ class TrayIconOnTheBus : public ::testing::Test {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
       GTEST_SKIP() << "the status-notifier tray needs a desktop platform (runs on a virtual X display)";
     }
-    if (!gui::test::fake_connection().isConnected()) GTEST_SKIP() << "no dbus-daemon for a private session bus";
+    if (!gui::test::fake_connection().isConnected())
+      GTEST_SKIP() << "no dbus-daemon for a private session bus";
   }
   static QString bus_address() { return QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")); }
   static std::unique_ptr<gui::App> make_app() {

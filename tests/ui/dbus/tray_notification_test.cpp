@@ -65,7 +65,10 @@ TEST(TrayNotification, AMountPathsControlsAreWrittenOutAndItsMarkupShownAsText) 
     GTEST_SKIP() << "no dbus-daemon for a private session bus";
   }
   gui::test::fake_desktop().calls.clear();
-  const scanner::Drive drive{"/mnt/a\nb\x1b[31m<b>T&J</b>\xe2\x80\xae" "evil", "Data", 100 * GB, GB, false};
+  const scanner::Drive drive{
+      "/mnt/a\nb\x1b[31m<b>T&J</b>\xe2\x80\xae"
+      "evil",
+      "Data", 100 * GB, GB, false};
   start_low_drive_notification(low_drive_notice(drive));
   ASSERT_TRUE(gui::test_support::spin_until([] { return !notify_calls().empty(); }, 5s));
   const QVariantList args = notify_calls().front().arguments();
