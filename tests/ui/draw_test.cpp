@@ -226,7 +226,7 @@ TEST(DrawnNames, ControlAndBidirectionalCharactersAreWrittenOut) {
   d.view->drives = {scanner::Drive{mount, "Data\x1b[2J", 100, 50, false}};
   d.view->focused = 0;
   d.frame();
-  const std::string escaped_mount = platform::path_text(tree.root()) + "/mnt\\u202eevil";
+  const std::string escaped_mount = platform::path_text(tree.root() / "mnt") + "\\u202eevil";
   EXPECT_TRUE(has(texts_of(d.window, gui::ElementId("row", 0)), "bidi\\u202egnp.exe|node_modules"));
   const std::string all = texts(*d.window.root());
   EXPECT_TRUE(has(all, "bidi\\u202egnp.exe|/ node_modules|2.00 KB")) << all;

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "main_view.h"
+#include "platform/text.h"
 #include "scanner/drives.h"
 #include "support/projects.h"
 
@@ -45,8 +46,8 @@ class AnswerlessMount : public MainView {
         if (m.mount != answering) gate->wait();
         return std::optional<platform::Volume>(platform::Volume{m.mount, m.name, 100 * GIB, 50 * GIB, false});
       };
-      return scanner::list_drives_of({{"/mnt/never\xe2\x80\xae"
-                                       "answers",
+      return scanner::list_drives_of({{platform::path_from_text("/mnt/never\xe2\x80\xae"
+                                                                "answers"),
                                        "", false},
                                       {answering, "Data", false}},
                                      probe, std::chrono::milliseconds(300));
