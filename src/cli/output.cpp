@@ -49,9 +49,9 @@ std::string text_row(const scanner::ScanItem& item) {
   row += "  ";
   row += pad_right(item.ecosystem, 16);
   row += "  ";
-  row += visible_text(command ? *command : shown_path(item));
+  row += platform::visible_text(command ? *command : shown_path(item));
   row += "  [";
-  row += visible_text(item.reason);
+  row += platform::visible_text(item.reason);
   row += "]\n";
   return row;
 }
@@ -73,12 +73,12 @@ std::string progress_text(std::uint64_t folders, std::string_view current) {
   line += std::to_string(folders);
   line += " folders  ";
   // Cut first, so that an escape is never cut in half.
-  line += visible_text(preferred_separators(first_characters(current, CURRENT_CHARACTERS)));
+  line += platform::visible_text(preferred_separators(first_characters(current, CURRENT_CHARACTERS)));
   return line;
 }
 
 std::string failed_line(std::string_view path, std::string_view reason) {
-  return "  failed: " + visible_text(path) + ": " + visible_text(reason) + "\n";
+  return "  failed: " + platform::visible_text(path) + ": " + platform::visible_text(reason) + "\n";
 }
 
 std::string preferred_separators(std::string_view path) {

@@ -19,7 +19,7 @@ namespace vornacle::cli {
 [[nodiscard]] std::string pretty_json(const nlohmann::ordered_json& value);
 
 // "{:>10}  {:<16}  {}  [{}]" and a line feed: size, ecosystem, the command or the path, reason. The
-// command or path and the reason are shown with visible_text, so that a name holding a line feed or
+// command or path and the reason are shown with platform::visible_text, so that a name holding a line feed or
 // a terminal's escape sequence cannot forge a row or act on the terminal.
 [[nodiscard]] std::string text_row(const scanner::ScanItem& item);
 
@@ -30,7 +30,7 @@ namespace vornacle::cli {
 [[nodiscard]] std::string cleared_line(std::uint64_t cleared, std::uint64_t freed_bytes,
                                        std::uint64_t running_total_bytes);
 
-// "  failed: {}: {}" and a line feed, both texts shown with visible_text.
+// "  failed: {}: {}" and a line feed, both texts shown with platform::visible_text.
 [[nodiscard]] std::string failed_line(std::string_view path, std::string_view reason);
 
 // "Scanning… {} folders  {}" with the first 70 characters of the current text; no line feed. The

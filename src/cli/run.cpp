@@ -13,7 +13,6 @@
 #include "cli/filter.h"
 #include "cli/options.h"
 #include "cli/output.h"
-#include "cli/unicode.h"
 #include "cli/usage.h"
 #include "platform/folder_listing.h"
 #include "platform/terminal.h"
@@ -32,7 +31,7 @@ constexpr auto POLL_INTERVAL = 100ms;
 constexpr auto PROGRESS_INTERVAL = 400ms;
 
 int usage_error(const UsageError& error) {
-  platform::write_standard_error("vornacle: " + visible_text(error.message) +
+  platform::write_standard_error("vornacle: " + platform::visible_text(error.message) +
                                  "\nRun `vornacle --help` for usage.\n");
   return EXIT_BAD_USAGE;
 }
@@ -99,8 +98,8 @@ ScanResult collect_scan(const ScanPlan& plan, bool show_progress) {
 void report_scan_failures(const std::vector<scanner::ScanFailure>& failures) {
   for (const auto& failure : failures) {
     platform::write_standard_error("vornacle: couldn't scan " +
-                                   visible_text(scanner::failure_place(failure)) + ": " +
-                                   visible_text(failure.reason) + "\n");
+                                   platform::visible_text(scanner::failure_place(failure)) + ": " +
+                                   platform::visible_text(failure.reason) + "\n");
   }
 }
 
@@ -170,8 +169,8 @@ int run(const std::vector<std::string>& arguments, const DriveList& list_drives)
 
   for (const auto& folder : options.folders) {
     if (!platform::is_folder(folder)) {
-      platform::write_standard_error("vornacle: not a folder: " + visible_text(platform::path_text(folder)) +
-                                     "\n");
+      platform::write_standard_error(
+          "vornacle: not a folder: " + platform::visible_text(platform::path_text(folder)) + "\n");
       return EXIT_BAD_USAGE;
     }
   }

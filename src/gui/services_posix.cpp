@@ -16,6 +16,7 @@
 
 #include "gui/app.h"
 #include "gui/services.h"
+#include "gui/tray.h"
 
 namespace vornacle::gui {
 
@@ -42,6 +43,34 @@ std::optional<Appearance> scheme_appearance(const QVariant& value) {
   if (scheme == 1) return Appearance::Dark;
   if (scheme == 2) return Appearance::Light;
   return std::nullopt;
+}
+
+// The notification server reads the body as markup, and some servers (those that format the summary
+// into a marked-up line) the summary too: "&", "<" and ">" as entities show as themselves in either case.
+QString notification_text(const std::string& text) {
+  QString escaped;
+  for (const QChar c : QString::fromStdString(text)) {
+    if (c == u'&') {
+      escaped += QStringLiteral("&amp;");
+    } else if (c == u'<') {
+      escaped += QStringLiteral("&lt;");
+    } else if (c == u'>') {
+      escaped += QStringLiteral("&gt;");
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+const QString kStatusNotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// The reply of a call that waited in vain, as the bus library reports it.
+bool is_no_answer(const QDBusMessage& reply) {
+  const QString error = reply.errorName();
+  return error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+         error == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
+         error == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
 }
 
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -164,14 +193,34 @@ bool open_url(const std::string& url) {
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
 }
 
+bool tray_host_silent(std::chrono::milliseconds limit) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  const int wait = static_cast<int>(limit.count());
+  // The bus itself says whether a host holds the name; without one, Qt's own check finds none at once.
+  QDBusMessage owner = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+  owner << kStatusNotifierWatcher;
+  const QDBusMessage owned = bus.call(owner, QDBus::Block, wait);
+  if (owned.type() != QDBusMessage::ReplyMessage) return is_no_answer(owned);
+  if (!owned.arguments().value(0).toBool()) return false;
+  QDBusMessage get = QDBusMessage::createMethodCall(
+      kStatusNotifierWatcher, QStringLiteral("/StatusNotifierWatcher"),
+      QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+  get << kStatusNotifierWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
+  // An error is an answer too: only waiting in vain makes the host silent.
+  return is_no_answer(bus.call(get, QDBus::Block, wait));
+}
+
 bool notify(const std::string& title, const std::string& body, const std::string& app_name) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
   QDBusMessage call = QDBusMessage::createMethodCall(
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  call << QString::fromStdString(app_name) << uint{0} << QString() << QString::fromStdString(title)
-       << QString::fromStdString(body) << QStringList() << QVariantMap() << int{-1};
+  call << QString::fromStdString(app_name) << uint{0} << QString() << notification_text(title)
+       << notification_text(body) << QStringList() << QVariantMap() << int{-1};
   const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
   return reply.type() == QDBusMessage::ReplyMessage;
 }

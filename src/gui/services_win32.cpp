@@ -176,4 +176,8 @@ bool notify(const std::string& title, const std::string& body, const std::string
   return true;
 }
 
+bool tray_host_silent(std::chrono::milliseconds /*limit*/) {
+  return false;
+}
+
 }  // namespace vornacle::gui

@@ -68,7 +68,7 @@ std::vector<TrayMenuEvent> TrayMenu::take_events() {
 }
 
 bool TrayIcon::available() {
-  return QSystemTrayIcon::isSystemTrayAvailable();
+  return !tray_host_silent(TRAY_HOST_LIMIT) && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 std::unique_ptr<TrayIcon> TrayIcon::create(const RgbaPixels& pixels, const std::string& tooltip,

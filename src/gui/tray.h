@@ -1,6 +1,7 @@
 #pragma once
 // The tray icon and its menu. Menu and icon events are queued and read by polling, so that one UI task
 // can own the icon and react to it at its own pace.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,10 +62,21 @@ class TrayMenu {
   std::shared_ptr<std::vector<TrayMenuEvent>> events_;
 };
 
+// How long the tray host may take to answer whether it is there.
+inline constexpr std::chrono::milliseconds TRAY_HOST_LIMIT{2000};
+
+// Whether the desktop's tray host is registered but does not answer within `limit`. Qt asks the host
+// with blocking calls and the bus's default wait (25 s), so a host that owns its name and never answers
+// would hold whichever thread asked; this asks with a limit of its own first. Linux: the
+// status-notifier watcher on the session bus. Windows: never (its notification area is no service to
+// wait for). Any thread may ask.
+[[nodiscard]] bool tray_host_silent(std::chrono::milliseconds limit);
+
 // A tray icon with a tooltip and a menu; removed when dropped.
 class TrayIcon {
  public:
-  // Whether the desktop has a tray host that can show an icon.
+  // Whether the desktop has a tray host that can show an icon; false for a host that does not answer
+  // within TRAY_HOST_LIMIT.
   [[nodiscard]] static bool available();
   // The icon from RGBA pixels; nothing when there is no tray host or the pixels are not an image.
   [[nodiscard]] static std::unique_ptr<TrayIcon> create(const RgbaPixels& pixels, const std::string& tooltip,

@@ -29,6 +29,17 @@ namespace vornacle::platform {
 // U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000) at either end.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
 
+// The text with every character that a terminal or a text layout would act on instead of showing
+// written out as an escape, so that a name cannot start a new row, send commands to the terminal or
+// turn the rest of its line around (the command line's rows, the window's list, details, drives and
+// tray texts): "\n", "\r" and
+// "\t"; "\xHH" for the other C0 controls, DEL and each byte that begins no valid UTF-8 sequence;
+// "\uHHHH" for the C1 controls (U+0080 to U+009F), the line and paragraph separators (U+2028,
+// U+2029) and the bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to
+// U+2069), which reorder what follows them on the line. A backslash stays as it is: it separates
+// every Windows path.
+[[nodiscard]] std::string visible_text(std::string_view text);
+
 // Only A to Z change; every other byte stays as it is.
 [[nodiscard]] std::string lower_ascii(std::string_view text);
 

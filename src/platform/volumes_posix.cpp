@@ -23,8 +23,10 @@ constexpr std::uint64_t MOUNT_TABLE_MAX_BYTES = 16 * 1024 * 1024;
 constexpr std::uint64_t SYSFS_FLAG_MAX_BYTES = 64 * 1024;
 
 // The device a mount's source names, links resolved ("/dev/mapper/home" is a link to "/dev/dm-1").
+// Only a source under /dev names one; resolving any other path (a FUSE archive's file, say) could wait
+// on the very mount that does not answer.
 std::optional<fs::path> device_of(const std::string& source) {
-  if (source.empty() || source.front() != '/') return std::nullopt;
+  if (!source.starts_with("/dev/")) return std::nullopt;
   std::error_code error;
   fs::path device = fs::canonical(source, error);
   if (error) return std::nullopt;
@@ -77,29 +79,37 @@ bool removable(const fs::path& device) {
 
 }  // namespace
 
-std::vector<Volume> list_volumes() {
-  std::vector<Volume> volumes;
+std::vector<Mount> list_mounts() {
+  std::vector<Mount> mounts;
   const std::optional<std::string> table = read_file("/proc/self/mountinfo", MOUNT_TABLE_MAX_BYTES);
-  if (!table) return volumes;
+  if (!table) return mounts;
   const std::vector<DeviceLabel> labels = device_labels();
   for (const MountEntry& entry : parse_mount_info(*table)) {
     if (!is_real_file_system(entry)) continue;
-    // Bind mounts of a single file (a container's /etc/hosts) are no drives.
-    struct stat info {};
-    if (stat(entry.mount.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) continue;
-    struct statvfs sizes {};
-    if (statvfs(entry.mount.c_str(), &sizes) != 0) continue;
-    Volume volume;
-    volume.mount = entry.mount;
-    volume.total = static_cast<std::uint64_t>(sizes.f_blocks) * sizes.f_frsize;
-    volume.available = static_cast<std::uint64_t>(sizes.f_bavail) * sizes.f_frsize;
+    Mount mount;
+    mount.mount = entry.mount;
     if (const std::optional<fs::path> device = device_of(entry.source)) {
-      volume.name = label_of(*device, labels);
-      volume.removable = removable(*device);
+      mount.name = label_of(*device, labels);
+      mount.removable = removable(*device);
     }
-    volumes.push_back(std::move(volume));
+    mounts.push_back(std::move(mount));
   }
-  return volumes;
+  return mounts;
+}
+
+std::optional<Volume> probe_volume(const Mount& mount) {
+  // Bind mounts of a single file (a container's /etc/hosts) are no drives.
+  struct stat info {};
+  if (stat(mount.mount.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  struct statvfs sizes {};
+  if (statvfs(mount.mount.c_str(), &sizes) != 0) return std::nullopt;
+  Volume volume;
+  volume.mount = mount.mount;
+  volume.name = mount.name;
+  volume.total = static_cast<std::uint64_t>(sizes.f_blocks) * sizes.f_frsize;
+  volume.available = static_cast<std::uint64_t>(sizes.f_bavail) * sizes.f_frsize;
+  volume.removable = mount.removable;
+  return volume;
 }
 
 std::vector<ProbedRoot> probe_drive_roots() {

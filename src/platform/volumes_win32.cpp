@@ -76,25 +76,33 @@ Volume describe(const std::wstring& mount) {
 
 }  // namespace
 
-std::vector<Volume> list_volumes() {
+std::vector<Mount> list_mounts() {
   QuietErrors quiet;
-  std::vector<Volume> volumes;
+  std::vector<Mount> mounts;
   wchar_t volume_name[MAX_PATH + 1] = {};
   HANDLE find = FindFirstVolumeW(volume_name, MAX_PATH + 1);
   if (find != INVALID_HANDLE_VALUE) {
     do {
-      for (const std::wstring& mount : mount_paths(volume_name)) volumes.push_back(describe(mount));
+      for (const std::wstring& mount : mount_paths(volume_name)) {
+        mounts.push_back(Mount{fs::path(mount), {}, false});
+      }
     } while (FindNextVolumeW(find, volume_name, MAX_PATH + 1));
     FindVolumeClose(find);
   }
-  if (!volumes.empty()) return volumes;
+  if (!mounts.empty()) return mounts;
   // Without the volume list (a restricted session), the lettered drives still have their roots.
   DWORD size = GetLogicalDriveStringsW(0, nullptr);
-  if (size == 0) return volumes;
+  if (size == 0) return mounts;
   std::vector<wchar_t> buffer(size + 1, L'\0');
-  if (GetLogicalDriveStringsW(size, buffer.data()) == 0) return volumes;
-  for (const std::wstring& root : split_multi_string(buffer)) volumes.push_back(describe(root));
-  return volumes;
+  if (GetLogicalDriveStringsW(size, buffer.data()) == 0) return mounts;
+  for (const std::wstring& root : split_multi_string(buffer))
+    mounts.push_back(Mount{fs::path(root), {}, false});
+  return mounts;
+}
+
+std::optional<Volume> probe_volume(const Mount& mount) {
+  QuietErrors quiet;
+  return describe(mount.mount.native());
 }
 
 std::vector<ProbedRoot> probe_drive_roots() {

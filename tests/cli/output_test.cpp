@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/unicode.h"
 #include "cli/usage.h"
 #include "platform/text.h"
 
@@ -141,29 +140,6 @@ TEST(ProgressText, CutsTheCurrentTextAtSeventyCharacters) {
   // A folder name that would clear the terminal is cut first and then written out.
   EXPECT_EQ(progress_text(1, std::string(68, 'a') + "\x1b[2J\x1b[H"),
             "Scanning\xe2\x80\xa6 1 folders  " + std::string(68, 'a') + "\\x1b[");
-}
-
-TEST(VisibleText, WritesOutWhatATerminalWouldActOn) {
-  struct Case {
-    std::string text;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"plain caf\xc3\xa9 \xe2\x80\xa6", "plain caf\xc3\xa9 \xe2\x80\xa6"},  // printable text as it is
-      {"C:\\Users\\me\\a\\n", "C:\\Users\\me\\a\\n"},  // backslashes stay: Windows paths
-      {"row\n   1.00 GB  Fake", "row\\n   1.00 GB  Fake"},
-      {"a\tb\rc", "a\\tb\\rc"},
-      {std::string("nul\0end", 7), "nul\\x00end"},
-      {"\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},
-      {"\x07\x08\x1f\x7f", "\\x07\\x08\\x1f\\x7f"},
-      {"\xc2\x80\xc2\x9b\xc2\x9f", "\\u0080\\u009b\\u009f"},  // C1 controls, CSI among them
-      {"\xc2\xa0", "\xc2\xa0"},                               // U+00A0 is printable
-      {"abc\xe2\x80\xaetxt.exe", "abc\\u202etxt.exe"},        // right-to-left override
-      {"\xe2\x80\xaa\xe2\x81\xa6\xe2\x81\xa9", "\\u202a\\u2066\\u2069"},
-      {"line\xe2\x80\xa8sep", "line\\u2028sep"},
-      {"bad\xff\xc3", "bad\\xff\\xc3"},  // bytes of no valid sequence
-  };
-  for (const auto& c : cases) EXPECT_EQ(visible_text(c.text), c.shown) << c.text;
 }
 
 TEST(TextRow, NamesWithControlCharactersCannotForgeARow) {

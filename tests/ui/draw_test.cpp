@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw_support.h"
+#include "platform/text.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 
@@ -213,6 +214,29 @@ TEST(DetailsPane, AProjectItemOnDisk) {
   EXPECT_EQ(texts_of(d.window, "a-sel"), "Deselect|Space");
   EXPECT_EQ(texts_of(d.window, "a-keep"), "Keep this project|Ctrl|K");
   EXPECT_EQ(texts_of(d.window, "a-reveal"), "Reveal in Explorer|Ctrl|R");
+}
+
+// Names are any bytes the system allows: a right-to-left override in a project's name would draw
+// "bidi\u202Egnp.exe" as "bidiexe.png", one at the end of a mount point would turn its drive row
+// around. The list, the details and the settings page's drives show them as the command line does.
+TEST(DrawnNames, ControlAndBidirectionalCharactersAreWrittenOut) {
+  test::TempTree tree;
+  DrawnView d;
+  const std::filesystem::path mount = tree.folder("mnt\u202Eevil");
+  d.add(item(tree.folder("mnt\u202Eevil/bidi\u202Egnp.exe/node_modules"), 2048, ItemKind::Deps, true));
+  d.view->drives = {scanner::Drive{mount, "Data\x1b[2J", 100, 50, false}};
+  d.view->focused = 0;
+  d.frame();
+  const std::string escaped_mount = platform::path_text(tree.root() / "mnt") + "\\u202eevil";
+  EXPECT_TRUE(has(texts_of(d.window, gui::ElementId("row", 0)), "bidi\\u202egnp.exe|node_modules"));
+  const std::string all = texts(*d.window.root());
+  EXPECT_TRUE(has(all, "bidi\\u202egnp.exe|/ node_modules|2.00 KB")) << all;
+  EXPECT_TRUE(has(all, "Drive|" + escaped_mount + " Data\\x1b[2J")) << all;
+  EXPECT_EQ(all.find("\u202e"), std::string::npos) << "no override reaches the drawing";
+
+  d.view->settings_open = true;
+  d.frame();
+  EXPECT_TRUE(has(texts(*d.window.root()), escaped_mount + " Data\\x1b[2J")) << "the drive row";
 }
 
 TEST(DetailsPane, ADockerItemManagedByTheTool) {

@@ -83,6 +83,7 @@ class MainView : public ::testing::Test {
   // Opens the main window as the program does.
   void open(std::vector<std::filesystem::path> folders = {}) {
     gui::App& app = *gui::App::current();
+    const bool scans_at_once = !folders.empty();
     open_main_window(app, std::move(folders), false);
     const MainWindow* stored = app.global<MainWindow>();
     ASSERT_NE(stored, nullptr);
@@ -91,6 +92,11 @@ class MainView : public ::testing::Test {
     ASSERT_FALSE(handle->update([this](gui::Window& w) { window = &w; }));
     view = window->root_view<Vornacle>();
     ASSERT_NE(view, nullptr);
+    // The drive list comes back from its own thread; a test that sets the drives itself must not see
+    // them replaced by the machine's afterwards. (One that opens on folders looks at their scan first.)
+    if (!scans_at_once) {
+      ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->reading_drives; }, 30s));
+    }
     frame();
   }
 

@@ -45,13 +45,16 @@ TEST(PercentEncode, KeepsOnlyTheUnreservedCharacters) {
   EXPECT_EQ(percent_encode("-._~AZaz09"), "-._~AZaz09");
 }
 
-TEST(DisplayText, KeepsNamesOnOneLineInTheBundledFonts) {
+TEST(DisplayText, WritesOutWhatTheCommandLineWritesOutAndKeepsToTheBundledFonts) {
   EXPECT_EQ(display_text("node_modules"), "node_modules");
-  EXPECT_EQ(display_text("two\nlines\r"), "two\u21b5lines\u21b5");
-  EXPECT_EQ(display_text("tab\there\x7f"), "tab here ");
+  EXPECT_EQ(display_text("two\nlines\r"), "two\\nlines\\r");
+  EXPECT_EQ(display_text("tab\there\x7f\x1b[2J"), "tab\\there\\x7f\\x1b[2J");
+  // A right-to-left override would draw "bidi\u202Egnp.exe" as "bidiexe.png".
+  EXPECT_EQ(display_text("bidi\u202Egnp.exe"), "bidi\\u202egnp.exe");
+  EXPECT_EQ(display_text("C:\\Users\\me\u2066x\u2069"), "C:\\Users\\me\\u2066x\\u2069");
   EXPECT_EQ(display_text("bad\xef\xbf\xbd"
-                         "byte \u00e9"),
-            "bad?byte \u00e9");
+                         "byte \u00e9\xef\xbf\xbd"),
+            "bad?byte \u00e9?");
 }
 
 TEST(Theme, TheSettingWinsOnlyWhenItIsExactlyLightOrDark) {

@@ -1,5 +1,6 @@
 #include "ui/core/app.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -27,10 +28,12 @@ void run(std::vector<std::filesystem::path> start_folders, gui::App& app) {
   (void)app.bind_key("ctrl-q", std::string(QUIT_ACTION));
   app.set_menus({gui::Menu{"Vornacle", {gui::MenuItem{"Quit Vornacle", std::string(QUIT_ACTION)}}}});
   open_main_window(app, std::move(start_folders), false);
-  // Without a tray icon (switched off, or no tray on this desktop) closing the window ends the program.
-  const bool tray = build_tray(app, autoclean::load_settings());
+  // Without a tray icon (switched off, no tray on this desktop, or not there yet while the tray host is
+  // asked) closing the window ends the program.
+  auto tray = std::make_shared<bool>(false);
+  start_tray(app, autoclean::load_settings(), [tray](bool made) { *tray = made; });
   app.set_quit_on_last_window_closed(false);
-  app.on_window_closed([tray](gui::App& a) { on_window_closed(tray, a); });
+  app.on_window_closed([tray](gui::App& a) { on_window_closed(*tray, a); });
 }
 
 void open_main_window(gui::App& app, std::vector<std::filesystem::path> folders, bool scan) {

@@ -11,6 +11,7 @@
 
 #include "auto/history.h"
 #include "auto/totals.h"
+#include "scanner/drives.h"
 #include "scanner/scan_item.h"
 #include "update/release.h"
 
@@ -55,7 +56,13 @@ struct JobMessage {
     update::InstallOutcome result;
   };
 
-  std::variant<Cleared, TaskSwitched, TaskState, Previewed, AutoCleaned, UpdateChecked, UpdateInstalled>
+  // The drive list was read.
+  struct DrivesRead {
+    scanner::DriveListing listing;
+  };
+
+  std::variant<Cleared, TaskSwitched, TaskState, Previewed, AutoCleaned, UpdateChecked, UpdateInstalled,
+               DrivesRead>
       value;
 };
 

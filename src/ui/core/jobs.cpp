@@ -176,4 +176,8 @@ void sync_task_on_start(bool enabled, JobQueue queue) {
   queue.post(JobMessage{JobMessage::TaskState{present}});
 }
 
+void read_drive_list(std::function<scanner::DriveListing()> list, JobQueue queue) {
+  queue.post(JobMessage{JobMessage::DrivesRead{list()}});
+}
+
 }  // namespace vornacle::ui

@@ -10,6 +10,7 @@
 
 #include "auto/settings.h"
 #include "gui/window.h"
+#include "scanner/drives.h"
 #include "scanner/scan_item.h"
 #include "ui/core/job_queue.h"
 
@@ -56,6 +57,9 @@ void switch_task(bool on, JobQueue queue);
 // The check at start: registers the task again when auto-clean is on and the task is missing, and
 // posts JobMessage::TaskState with whether it is present now.
 void sync_task_on_start(bool enabled, JobQueue queue);
+
+// Reads the drive list with `list` and posts JobMessage::DrivesRead.
+void read_drive_list(std::function<scanner::DriveListing()> list, JobQueue queue);
 
 // After the clear confirmation: copies the selected items as they are now, sets the busy text and
 // starts the clear job.

@@ -177,6 +177,8 @@ void Vornacle::apply(JobMessage message) {
           } else {
             update.value = UpdateState::Idle{};
           }
+        } else if constexpr (std::is_same_v<M, JobMessage::DrivesRead>) {
+          take_drives(std::move(m.listing));
         } else if constexpr (std::is_same_v<M, JobMessage::UpdateInstalled>) {
           if (!m.result) {
             restart_pending = true;

@@ -5,6 +5,7 @@
 
 #include "gui/image.h"
 #include "gui/services.h"
+#include "platform/text.h"
 #include "scanner/format.h"
 #include "ui/core/app.h"
 
@@ -19,6 +20,12 @@ std::string alert_key(const std::filesystem::path& mount) {
   return mount.lexically_normal().generic_string();
 }
 
+// The mount point as the tray's texts show it: a mount path is any name the system allows, so what would
+// break a line or turn it around is written out as the command line writes it.
+std::string shown_mount(const scanner::Drive& drive) {
+  return platform::visible_text(scanner::format_mount_point(drive.mount));
+}
+
 }  // namespace
 
 std::uint64_t free_percent(const scanner::Drive& drive) {
@@ -31,14 +38,15 @@ bool is_low_on_space(const scanner::Drive& drive) {
 }
 
 std::string tray_status_text(const scanner::Drive& drive) {
-  return scanner::format_mount_point(drive.mount) + " \u00b7 " + format_size(drive.available) + " free (" +
+  return shown_mount(drive) + " \u00b7 " + format_size(drive.available) + " free (" +
          std::to_string(free_percent(drive)) + "%)";
 }
 
 LowDriveNotice low_drive_notice(const scanner::Drive& drive) {
-  return {scanner::format_mount_point(drive.mount) + " is almost full",
-          "Only " + format_size(drive.available) + " free (" + std::to_string(free_percent(drive)) +
-              "%). Open Vornacle to clear build folders and caches."};
+  std::string title = shown_mount(drive) + " is almost full";
+  return {std::move(title), "Only " + format_size(drive.available) + " free (" +
+                                std::to_string(free_percent(drive)) +
+                                "%). Open Vornacle to clear build folders and caches."};
 }
 
 void notify_low_drive(std::string title, std::string body) {
@@ -212,6 +220,17 @@ bool build_tray(gui::App& app, const autoclean::Settings& settings) {
   }));
   app.set_global(std::move(tray));
   return true;
+}
+
+void start_tray(gui::App& app, const autoclean::Settings& settings, std::function<void(bool)> built) {
+  if (!settings.tray) {
+    built(false);
+    return;
+  }
+  gui::App::background<bool>([] { return !gui::tray_host_silent(gui::TRAY_HOST_LIMIT); },
+                             [&app, settings, built = std::move(built)](bool answered) {
+                               built(answered && build_tray(app, settings));
+                             });
 }
 
 }  // namespace vornacle::ui

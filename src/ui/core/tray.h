@@ -130,5 +130,9 @@ class TrayLoop {
 // timers. False when the tray is off in the settings or cannot be made here (no tray host, no icon);
 // then nothing is shown and closing the window ends the program.
 [[nodiscard]] bool build_tray(gui::App& app, const autoclean::Settings& settings);
+// The same at window start, without holding the first frame: when the tray is on, the tray host is
+// asked off the UI thread (gui::tray_host_silent) and the tray is built on the UI thread once it has
+// answered. `built` learns on the UI thread whether a tray exists (at once when the tray is off).
+void start_tray(gui::App& app, const autoclean::Settings& settings, std::function<void(bool)> built);
 
 }  // namespace vornacle::ui

@@ -48,7 +48,6 @@ std::shared_ptr<Vornacle> Vornacle::create(std::vector<std::filesystem::path> st
       if (const auto v = weak.lock()) v->window_->request_frame();
     });
   }
-  view->drives = scanner::list_drives();
   view->settings = autoclean::load_settings();
   // The file of the version this one replaced goes once its process has ended; that wait is not the
   // window's.
@@ -60,15 +59,12 @@ std::shared_ptr<Vornacle> Vornacle::create(std::vector<std::filesystem::path> st
       if (const auto v = weak.lock()) v->tick(*v->window_);
     });
   }
-  view->drive_on.assign(view->drives.size(), true);
   view->totals = autoclean::load_totals();
   view->home = platform::known_folder(platform::KnownFolder::Profile);
   view->history = autoclean::load_history();
-  if (!start_folders.empty()) {
-    view->start_scan(std::move(start_folders), false, window);
-  } else if (scan) {
-    view->scan_all_drives(window);
-  }
+  // The drives come in with a later tick; a scan of all of them starts then.
+  view->read_drives(start_folders.empty() && scan);
+  if (!start_folders.empty()) view->start_scan(std::move(start_folders), false, window);
   return view;
 }
 
@@ -105,15 +101,38 @@ void Vornacle::start_scan(std::vector<std::filesystem::path> roots, bool include
   window.request_frame();
 }
 
-void Vornacle::scan_all_drives(gui::Window& window) {
-  std::vector<scanner::Drive> found = scanner::list_drives();
-  if (found.size() != drives.size()) drive_on.assign(found.size(), true);
-  drives = std::move(found);
-  std::vector<std::filesystem::path> roots;
-  for (std::size_t i = 0; i < drives.size(); ++i) {
-    if (i < drive_on.size() && drive_on[i]) roots.push_back(drives[i].mount);
+void Vornacle::scan_all_drives(gui::Window& /*window*/) {
+  read_drives(true);
+}
+
+void Vornacle::read_drives(bool then_scan) {
+  scan_when_read = scan_when_read || then_scan;
+  if (reading_drives) return;
+  reading_drives = true;
+  std::thread(read_drive_list, list_drives, messages).detach();
+}
+
+void Vornacle::take_drives(scanner::DriveListing listing) {
+  reading_drives = false;
+  if (listing.drives.size() != drives.size()) drive_on.assign(listing.drives.size(), true);
+  drives = std::move(listing.drives);
+  if (std::exchange(scan_when_read, false)) {
+    std::vector<std::filesystem::path> roots;
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+      if (i < drive_on.size() && drive_on[i]) roots.push_back(drives[i].mount);
+    }
+    start_scan(std::move(roots), true, *window_);
   }
-  start_scan(std::move(roots), true, window);
+  // A mount that does not answer is named once; later listings leave it out without a word.
+  std::vector<std::filesystem::path> new_silent;
+  for (std::filesystem::path& mount : listing.silent) {
+    if (std::none_of(silent_mounts.begin(), silent_mounts.end(),
+                     [&](const std::filesystem::path& told) { return platform::same_path(told, mount); })) {
+      silent_mounts.push_back(mount);
+      new_silent.push_back(std::move(mount));
+    }
+  }
+  if (!new_silent.empty()) notice = silent_mounts_notice(new_silent);
 }
 
 void Vornacle::update_now(gui::Window& window) {
@@ -155,6 +174,13 @@ std::string Vornacle::home_relative_path(const std::filesystem::path& path) cons
            platform::path_text(rest);
   }
   return platform::path_text(path);
+}
+
+Notice silent_mounts_notice(const std::vector<std::filesystem::path>& mounts) {
+  std::string text = "Left out " + platform::visible_text(scanner::format_mount_point(mounts.front()));
+  if (mounts.size() > 1) text += " and " + std::to_string(mounts.size() - 1) + " more drives";
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(scanner::MOUNT_ANSWER_LIMIT).count();
+  return {text + ", which did not answer within " + std::to_string(seconds) + " seconds.", true};
 }
 
 ItemLabels item_labels(const scanner::ScanItem& item) {

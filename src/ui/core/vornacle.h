@@ -119,8 +119,15 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
 
   // Cancels and drops the previous scan, empties the results, and scans `roots`.
   void start_scan(std::vector<std::filesystem::path> roots, bool include_shared, gui::Window& window);
-  // Reads the drives again and scans the switched-on ones with the shared locations.
+  // Reads the drives again and scans the switched-on ones with the shared locations, once the listing
+  // is back.
   void scan_all_drives(gui::Window& window);
+  // Starts reading the drive list off the UI thread, unless a reading is on its way already; `then_scan`
+  // scans all drives when it is back.
+  void read_drives(bool then_scan);
+  // A drive listing is back: the drives and their switches (all on again when the number of drives
+  // changed), the scan that waited for it, and the notice naming mounts that did not answer.
+  void take_drives(scanner::DriveListing listing);
   // Asks to clear the selected results, when there are any and nothing else runs.
   void confirm_clear(gui::Window& window);
   // Installs the offered update (or opens the download page when this copy cannot update itself).
@@ -161,6 +168,13 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   // Drives.
   std::vector<scanner::Drive> drives;
   std::vector<bool> drive_on;  // one per drive, by position; never saved
+  // The drive list is read off the UI thread (a mount may take seconds to answer, or never answer);
+  // its listing comes back as JobMessage::DrivesRead. `scan_when_read`: "Scan all drives" waits for it.
+  bool reading_drives = false;
+  bool scan_when_read = false;
+  std::vector<std::filesystem::path> silent_mounts;  // those the notice line has named, each once
+  // What reads the drive list, on the listing's thread (tests hand in mounts of their own).
+  std::function<scanner::DriveListing()> list_drives = scanner::list_answering_drives;
 
   // Filters and the list.
   std::string query;
@@ -213,6 +227,11 @@ template <class F>
 
 // The render function of the main window: draws its root view, which must be the main view.
 [[nodiscard]] gui::AnyElement render_view(gui::Window& window);
+
+// The notice for mounts a drive listing left out because they did not answer: "Left out {mount}, which
+// did not answer within 3 seconds.", or "Left out {mount} and {n} more drives, which did not answer
+// within 3 seconds." The mount is shown escaped (platform::visible_text).
+[[nodiscard]] Notice silent_mounts_notice(const std::vector<std::filesystem::path>& mounts);
 
 // The two texts of an item's row: for a project item (deps, build, cache) the name of the folder that
 // holds it and its label; for any other item its label and an empty text.

@@ -2,11 +2,13 @@
 #include <string>
 #include <utility>
 
+#include "platform/text.h"
 #include "scanner/format.h"
 #include "ui/core/handlers.h"
 #include "ui/settings/sections.h"
 #include "ui/settings/settings.h"
 #include "ui/window/blocks.h"
+#include "ui/window/texts.h"
 
 namespace vornacle::ui {
 
@@ -38,7 +40,7 @@ gui::Stateful render_theme_option(const ThemeOption& option, Vornacle& view, con
 gui::Div render_drive_option(const scanner::Drive& drive, std::size_t index, Vornacle& view,
                              const Palette& p) {
   const bool on = index >= view.drive_on.size() || view.drive_on[index];
-  auto row = setting_row(drive.mount.string() + " " + drive.label,
+  auto row = setting_row(display_text(platform::path_text(drive.mount) + " " + drive.label),
                          format_size(drive.available) + " free of " + format_size(drive.total) +
                              (drive.external ? " \u00b7 external" : ""),
                          p);

@@ -240,9 +240,9 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
   }
   if (present) {
     const scanner::Drive* drive = drive_of(view.drives, item.path);
-    info.child(detail_line("Drive",
-                           drive ? platform::path_text(drive->mount) + " " + drive->label : std::string(),
-                           Face::Plain, p));
+    info.child(detail_line(
+        "Drive", drive ? display_text(platform::path_text(drive->mount) + " " + drive->label) : std::string(),
+        Face::Plain, p));
   }
 
   auto actions = div().flex_col().text_size(13.5f).child(

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace vornacle::ui {
 
 std::string idle_text(std::optional<std::uint64_t> days) {
@@ -46,26 +48,12 @@ std::string percent_encode(std::string_view text) {
 
 std::string display_text(std::string text) {
   constexpr std::string_view REPLACEMENT = "\xef\xbf\xbd";
-  const auto plain = [](unsigned char b) { return b >= 0x20 && b != 0x7f && b != 0xef; };
-  if (std::all_of(text.begin(), text.end(), [&](char c) { return plain(static_cast<unsigned char>(c)); })) {
-    return text;
+  std::string shown = platform::visible_text(text);
+  for (std::size_t at = shown.find(REPLACEMENT); at != std::string::npos;
+       at = shown.find(REPLACEMENT, at + 1)) {
+    shown.replace(at, REPLACEMENT.size(), "?");
   }
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b == '\n' || b == '\r') {
-      out += "\u21b5";
-    } else if (b < 0x20 || b == 0x7f) {
-      out += ' ';
-    } else if (std::string_view(text).substr(i, 3) == REPLACEMENT) {
-      out += '?';
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
+  return shown;
 }
 
 }  // namespace vornacle::ui

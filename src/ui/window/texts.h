@@ -17,9 +17,10 @@ namespace vornacle::ui {
 // Every UTF-8 byte except ASCII letters, digits and "-._~" written as "%XX" (upper-case hex).
 [[nodiscard]] std::string percent_encode(std::string_view text);
 
-// A name or path as the window shows it: line breaks become "↵", other control characters a space,
-// and the replacement character of bytes that were not UTF-8 a "?", so every character of it is in the
-// bundled fonts and stays on its line.
+// A name or path as the window shows it: what the command line writes out as an escape is written out
+// here too (platform::visible_text: "\n", "\x1b", "\u202e" for a right-to-left override), and the
+// replacement character of bytes that were not UTF-8 becomes a "?", so every character of it is in the
+// bundled fonts, stays on its line and keeps the order it was typed in.
 [[nodiscard]] std::string display_text(std::string text);
 
 }  // namespace vornacle::ui

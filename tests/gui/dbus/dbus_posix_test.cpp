@@ -13,8 +13,10 @@
 
 #include "../event_loop.h"
 #include "fake_desktop.h"
+#include "fake_tray_host.h"
 #include "gui/app.h"
 #include "gui/services.h"
+#include "gui/tray.h"
 
 namespace vornacle::gui {
 namespace {
@@ -85,6 +87,21 @@ TEST_F(DesktopBus, ANotificationCarriesTitleBodyAndApplicationName) {
   EXPECT_EQ(args[3].toString(), QString("C: is almost full"));
   EXPECT_EQ(args[4].toString(), QString("Only 4.20 GB free (3%)."));
   EXPECT_EQ(args[7].toInt(), -1);
+}
+
+TEST_F(DesktopBus, ATrayHostThatHoldsItsNameButNeverAnswersIsSilent) {
+  const QString address = QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+  EXPECT_FALSE(tray_host_silent(5s)) << "no host at all is for Qt to find out, at once";
+  {
+    test::FakeTrayHost host(address);
+    ASSERT_TRUE(host.running());
+    EXPECT_FALSE(tray_host_silent(5s));
+  }
+  test::FakeTrayHost hung(address, test::FakeTrayHost::Answers::No);
+  ASSERT_TRUE(hung.running());
+  EXPECT_TRUE(tray_host_silent(300ms));
+  // Without the limit, Qt's own check would wait out the bus's default 25 s here.
+  EXPECT_FALSE(TrayIcon::available());
 }
 
 TEST_F(DesktopBus, RevealingAPathAsksTheFileManagerToSelectIt) {

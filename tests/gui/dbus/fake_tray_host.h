@@ -1,7 +1,8 @@
 #pragma once
 // A stand-in status-notifier host (org.kde.StatusNotifierWatcher) on the private bus, served from a
 // thread and a connection of its own: Qt asks for a tray host with blocking calls from the UI thread,
-// so the answers cannot come from that thread's event loop. Records the items that register.
+// so the answers cannot come from that thread's event loop. Records the items that register, or (a
+// host that hangs) never answers at all.
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -18,8 +19,11 @@ namespace vornacle::gui::test {
 
 class FakeTrayHost {
  public:
-  // Starts serving on the bus at `address`; `running()` says whether the name was taken.
-  explicit FakeTrayHost(QString address) : thread_(*this, std::move(address)) {
+  // Starts serving on the bus at `address`; `running()` says whether the name was taken. A host that
+  // does not `answer` holds the name and lets every call wait in vain, as a hung tray host does.
+  enum class Answers : bool { No, Yes };
+  explicit FakeTrayHost(QString address, Answers answers = Answers::Yes)
+      : answers_(answers == Answers::Yes), thread_(*this, std::move(address)) {
     thread_.start();
     started_.acquire();
   }
@@ -42,6 +46,7 @@ class FakeTrayHost {
     FakeTrayHost* host = nullptr;
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+      if (!host->answers_) return true;
       QVariantList reply;
       const QString& member = message.member();
       if (member == QLatin1String("Introspect")) {
@@ -119,6 +124,7 @@ class FakeTrayHost {
 
   mutable QMutex mutex_;
   QStringList items_;
+  bool answers_ = true;
   bool running_ = false;
   QSemaphore started_;
   Thread thread_;

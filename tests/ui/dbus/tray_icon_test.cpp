@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,28 +123,64 @@ std::string describe(const Entry& e) {
   return text;
 }
 
-TEST(TrayIconOnTheBus, RegistersWithTheHostShowsTooltipIconAndMenuAndQuitsFromAClick) {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-    GTEST_SKIP() << "the status-notifier tray needs a desktop platform (runs on a virtual X display)";
+// The tray on a virtual X display, in a temporary home, with an application of its own.
+class TrayIconOnTheBus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+      GTEST_SKIP() << "the status-notifier tray needs a desktop platform (runs on a virtual X display)";
+    }
+    if (!gui::test::fake_connection().isConnected())
+      GTEST_SKIP() << "no dbus-daemon for a private session bus";
   }
-  if (!gui::test::fake_connection().isConnected()) GTEST_SKIP() << "no dbus-daemon for a private session bus";
-  test::TempTree tree;
-  test::ScopedEnv home("HOME", tree.folder("home").string());
-  test::ScopedEnv config("XDG_CONFIG_HOME", tree.folder("config").string());
+  static QString bus_address() { return QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")); }
+  static std::unique_ptr<gui::App> make_app() {
+    static int argc = 1;
+    static char name[] = "ui_tray_tests";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<gui::App>(argc, argv);
+  }
 
-  gui::test::FakeTrayHost host(QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")));
+  test::TempTree tree;
+  test::ScopedEnv home{"HOME", tree.folder("home").string()};
+  test::ScopedEnv config{"XDG_CONFIG_HOME", tree.folder("config").string()};
+  test::ScopedEnv surface{"VORNACLE_SURFACE", "raster"};  // no OpenGL probe: the test opens no window
+};
+
+// A tray host that holds its name and never answers: Qt's own check would hold the UI thread for the
+// bus's default 25 s before the window's first frame. The tray is asked for off the UI thread, which
+// goes on meanwhile, and there is no tray.
+TEST_F(TrayIconOnTheBus, AHostThatNeverAnswersHoldsNeitherTheUiThreadNorTheStart) {
+  gui::test::FakeTrayHost hung(bus_address(), gui::test::FakeTrayHost::Answers::No);
+  ASSERT_TRUE(hung.running());
+  const std::unique_ptr<gui::App> app = make_app();
+
+  autoclean::Settings settings;
+  settings.tray = true;
+  std::optional<bool> built;
+  bool ui_went_on = false;
+  start_tray(*app, settings, [&](bool made) { built = made; });
+  gui::App::post([&] { ui_went_on = !built.has_value(); });
+  ASSERT_TRUE(gui::test_support::spin_until([&] { return built.has_value(); }, 20s));
+  EXPECT_TRUE(ui_went_on) << "the UI thread ran while the host was being asked";
+  EXPECT_FALSE(*built);
+  EXPECT_EQ(gui::TrayIcon::current(), nullptr);
+}
+
+TEST_F(TrayIconOnTheBus, RegistersWithTheHostShowsTooltipIconAndMenuAndQuitsFromAClick) {
+  gui::test::FakeTrayHost host(bus_address());
   ASSERT_TRUE(host.running());
-  test::ScopedEnv surface("VORNACLE_SURFACE", "raster");  // no OpenGL probe: the test opens no window
-  static int argc = 1;
-  static char name[] = "ui_tray_tests";
-  static char* argv[] = {name, nullptr};
-  gui::App app(argc, argv);
+  const std::unique_ptr<gui::App> owned = make_app();
+  gui::App& app = *owned;
 
   autoclean::Settings settings;
   settings.tray = true;
   settings.disk_alerts = true;
   autoclean::save_settings(settings);
-  ASSERT_TRUE(build_tray(app, settings));
+  std::optional<bool> started;
+  start_tray(app, settings, [&](bool made) { started = made; });
+  ASSERT_TRUE(gui::test_support::spin_until([&] { return started.has_value(); }, 10s));
+  ASSERT_TRUE(*started);
   ASSERT_NE(gui::TrayIcon::current(), nullptr);
   ASSERT_TRUE(gui::test_support::spin_until([&] { return !host.items().isEmpty(); }, 5s));
   const QString item = host.items().front();

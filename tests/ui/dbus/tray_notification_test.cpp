@@ -60,5 +60,24 @@ TEST(TrayNotification, ALowDriveReachesTheDesktopsNotificationServiceOncePerDay)
   EXPECT_EQ(notify_calls().size(), 1u) << "not again within the day";
 }
 
+TEST(TrayNotification, AMountPathsControlsAreWrittenOutAndItsMarkupShownAsText) {
+  if (!gui::test::fake_connection().isConnected() || !QDBusConnection::sessionBus().isConnected()) {
+    GTEST_SKIP() << "no dbus-daemon for a private session bus";
+  }
+  gui::test::fake_desktop().calls.clear();
+  const scanner::Drive drive{
+      "/mnt/a\nb\x1b[31m<b>T&J</b>\xe2\x80\xae"
+      "evil",
+      "Data", 100 * GB, GB, false};
+  start_low_drive_notification(low_drive_notice(drive));
+  ASSERT_TRUE(gui::test_support::spin_until([] { return !notify_calls().empty(); }, 5s));
+  const QVariantList args = notify_calls().front().arguments();
+  ASSERT_GE(args.size(), 5);
+  EXPECT_EQ(args[3].toString().toStdString(),
+            "/mnt/a\\nb\\x1b[31m&lt;b&gt;T&amp;J&lt;/b&gt;\\u202eevil is almost full");
+  // The tray's own texts name the drive the same way, less the markup: a menu and a tooltip show text.
+  EXPECT_EQ(tray_status_text(drive), "/mnt/a\\nb\\x1b[31m<b>T&J</b>\\u202eevil \u00b7 1.00 GB free (1%)");
+}
+
 }  // namespace
 }  // namespace vornacle::ui
