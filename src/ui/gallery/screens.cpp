@@ -78,6 +78,19 @@ std::vector<ScanItem> sample_items(const fs::path& home) {
   return items;
 }
 
+// Items whose names and paths are longer than their boxes: a project with a generated name deep in a
+// client's folders, and a build folder named after its whole configuration.
+std::vector<ScanItem> long_items(const fs::path& home) {
+  return {
+      project_item(home,
+                   "clients/acme-corporation/2024-rebrand/web/customer-portal-frontend-monorepo-generated-by-"
+                   "the-enterprise-scaffolding-tool",
+                   "node_modules", "Node.js", 4 * GB + 120 * MB, 160),
+      project_item(home, "storage-engine", "cmake-build-relwithdebinfo-x86_64-linux-clang-17-asan-ubsan-lto-shared",
+                   "CMake", 5 * GB + 12 * MB, 75),
+  };
+}
+
 std::shared_ptr<Vornacle> base_view(bool dark, const Fixture& fixture) {
   auto view = std::make_shared<Vornacle>();
   view->settings.mode = dark ? "dark" : "light";
@@ -117,13 +130,15 @@ ScanItem project_item(const fs::path& home, std::string_view project, std::strin
 const std::vector<std::string_view>& screen_names() {
   static const std::vector<std::string_view> names = {
       "welcome",          "scanning", "scanning-results", "results",      "details-shared", "status-trash",
-      "status-permanent", "empty",    "notice",           "notice-error", "update-banner",
+      "status-permanent", "empty",    "notice",           "notice-error", "update-banner",  "long-names",
   };
   return names;
 }
 
 Fixture::Fixture() : home_(fs::path(dir_.path().toStdString()) / "dev") {
-  for (const ScanItem& item : sample_items(home_)) {
+  std::vector<ScanItem> items = sample_items(home_);
+  for (ScanItem& item : long_items(home_)) items.push_back(std::move(item));
+  for (const ScanItem& item : items) {
     if (item.path.is_absolute()) fs::create_directories(item.path);
   }
 }
@@ -153,6 +168,14 @@ std::shared_ptr<Vornacle> screen_view(std::string_view name, bool dark, const Fi
   v.last_scan_time = std::chrono::milliseconds(8420);
   v.settings.keep = {fixture.home() / "code" / "mobile"};
   v.focused = index_of(v, "node_modules", "Node.js");
+  if (name == "long-names") {
+    std::vector<ScanItem> long_ones = long_items(fixture.home());
+    const fs::path focused = long_ones.front().path;
+    fill_results(v, std::move(long_ones));
+    for (std::size_t i = 0; i < v.results.size(); ++i) {
+      if (v.results[i].item.path == focused) v.focused = i;
+    }
+  }
   if (name == "details-shared") v.focused = index_of(v, "Unused Docker images", "Docker");
   if (name == "status-permanent") v.permanent = true;
   if (name == "notice") {

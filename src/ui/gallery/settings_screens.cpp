@@ -75,6 +75,7 @@ const std::vector<Screen>& screens() {
       {"settings-busy", {"preview", 90}},
       {"settings-turning", {"master", 96}},
       {"settings-history", {"share-copy", 330}},
+      {"settings-history-long", {"share-copy", 330}},
       {"settings-about", {nullptr, 0, true}},
       {"settings-about-available", {nullptr, 0, true}},
       {"settings-about-checking", {nullptr, 0, true}},
@@ -246,6 +247,11 @@ std::shared_ptr<Vornacle> settings_view(std::string_view name, bool dark, const 
   v.auto_task = true;
   v.totals = {41 * GB + 310 * MB, 12345, MARCH_4_2026};
   v.history = sample_history();
+  if (name == "settings-history-long") {
+    v.history[3].note =
+        "Drive E: is not connected, and D:\\work\\clients\\acme-portal and D:\\work\\clients\\northwind-intranet "
+        "could not be read; nothing was scanned.";
+  }
   if (name == "settings-preview" || name == "settings-busy") v.preview = preview_items(home);
   if (name == "settings-busy") v.auto_status = "Scanning\u2026";
   if (name == "settings-turning") {
