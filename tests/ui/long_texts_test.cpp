@@ -2,6 +2,7 @@
 // that holds it, and a line that had to be cut ends with "…" (a path loses its middle instead).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,7 +103,8 @@ TEST(LongTexts, TheDetailsPaneKeepsTheProjectFolderAndCutsTheTitleInside) {
     EXPECT_NE(line_of(*location).find(ELLIPSIS), std::string::npos) << line_of(*location);
     // The shorter name whole after the first folder; of the longer one, its end.
     if (focused == 1) {
-      EXPECT_EQ(line_of(*location), "~/\u2026/" + project);
+      const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+      EXPECT_EQ(line_of(*location), "~" + separator + "\u2026" + separator + project);
     } else {
       EXPECT_TRUE(line_of(*location).ends_with("-scaffolding")) << line_of(*location);
     }
