@@ -577,6 +577,13 @@ class Styled {
   Self&& truncate() {
     return set([](Style& s) { s.text.truncate = true; });
   }
+  // One line of a path, cut in the middle where it does not fit, so that its last folders stay.
+  Self&& truncate_path() {
+    return set([](Style& s) {
+      s.text.truncate = true;
+      s.text.truncate_path = true;
+    });
+  }
   // Each line of the text inside centred in the width it is given (a text run in a column is as wide as
   // the column; in a row, as wide as its words).
   Self&& text_center() {

@@ -2,13 +2,17 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
+#include <algorithm>
 #include <memory>
 
 #include "gui/app.h"
@@ -82,7 +86,7 @@ void apply_dialog_look(QWidget& dialog) {
 }
 
 void prompt(Window* window, PromptLevel level, const std::string& message, const std::string& detail,
-            const std::vector<std::string>& buttons, std::function<void(std::optional<std::size_t>)> answer) {
+            const PromptButtons& buttons, std::function<void(std::optional<std::size_t>)> answer) {
   QWidget* parent =
       window != nullptr && App::current() != nullptr ? App::current()->widget_of(*window) : nullptr;
   auto* box = new QMessageBox(parent);
@@ -93,11 +97,16 @@ void prompt(Window* window, PromptLevel level, const std::string& message, const
   box->setText(qt(message));
   box->setInformativeText(qt(detail));
   box->setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-  std::vector<QAbstractButton*> made;
-  for (const auto& label : buttons) {
-    // One role for all: the platform's button order by role would otherwise reorder them.
+  std::vector<QPushButton*> made;
+  for (const auto& label : buttons.labels) {
+    // One role for all: the platform's button order by role would otherwise reorder them. The escape
+    // and default buttons are named below instead, as a role would have named them.
     made.push_back(box->addButton(qt(label), QMessageBox::ActionRole));
   }
+  // Without an escape button a message box ignores Escape and its close button.
+  if (buttons.cancel < made.size()) box->setEscapeButton(made[buttons.cancel]);
+  if (buttons.default_button < made.size()) box->setDefaultButton(made[buttons.default_button]);
+  const std::size_t cancel = buttons.cancel;
   auto answered = std::make_shared<bool>(false);
   auto callback = std::make_shared<std::function<void(std::optional<std::size_t>)>>(std::move(answer));
   QObject::connect(box, &QMessageBox::buttonClicked, box, [made, answered, callback](QAbstractButton* b) {
@@ -108,13 +117,35 @@ void prompt(Window* window, PromptLevel level, const std::string& message, const
       }
     }
   });
-  QObject::connect(box, &QDialog::finished, box, [answered, callback](int) {
+  // The close button ends the dialog before the box notes its escape button as clicked.
+  QObject::connect(box, &QDialog::finished, box, [answered, callback, cancel](int) {
+    if (!*answered) {
+      *answered = true;
+      (*callback)(cancel);
+    }
+  });
+  QObject::connect(box, &QObject::destroyed, [answered, callback] {
     if (!*answered) {
       *answered = true;
       (*callback)(std::nullopt);
     }
   });
   apply_dialog_look(*box);
+  // The detail wraps to the width of the message above it, which is a narrow column for a short
+  // question over a long sentence; a spacer under the detail keeps its column as wide as the detail's
+  // one line, up to about sixty characters.
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    for (int i = 0; i < grid->count(); ++i) {
+      const auto* label = qobject_cast<QLabel*>(grid->itemAt(i)->widget());
+      if (label == nullptr || label->text() != box->informativeText()) continue;
+      int row = 0, column = 0, rows = 0, columns = 0;
+      grid->getItemPosition(i, &row, &column, &rows, &columns);
+      const QFontMetrics metrics(box->font());
+      const int width = std::min(metrics.horizontalAdvance(box->informativeText()), metrics.averageCharWidth() * 60);
+      grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), column);
+      break;
+    }
+  }
   box->open();
 }
 

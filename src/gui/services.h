@@ -24,11 +24,20 @@ void apply_dialog_look(QWidget& dialog);
 
 enum class PromptLevel : std::uint8_t { Info, Warning, Critical };
 
+// The buttons of a prompt: their labels in order, the one that Escape and the prompt's close button
+// stand for, and the one that Return presses (the action, unless it cannot be undone).
+struct PromptButtons {
+  std::vector<std::string> labels;
+  std::size_t cancel = 0;
+  std::size_t default_button = 0;
+};
+
 // Shows a modal prompt over `window` (or over no window when it is nullptr) and returns at once. The
-// answer comes later through `answer`: the index of the chosen button in the order given, or nothing
-// when the prompt was closed without a button.
+// answer comes later through `answer`: the index of the chosen button in the order given; Escape, the
+// close button and any other way of closing it answer `buttons.cancel`. Nothing comes only when the
+// prompt goes away unanswered (the application ends).
 void prompt(Window* window, PromptLevel level, const std::string& message, const std::string& detail,
-            const std::vector<std::string>& buttons, std::function<void(std::optional<std::size_t>)> answer);
+            const PromptButtons& buttons, std::function<void(std::optional<std::size_t>)> answer);
 
 // Asks for one or more folders (confirm button "Choose") and returns at once; `chosen` gets the folders,
 // or an empty list when the user cancelled. `start` is the folder shown first (optional).

@@ -130,6 +130,7 @@ void TextStyle::refine(const TextStyle& o) {
   take(colour, o.colour);
   take(underline, o.underline);
   take(truncate, o.truncate);
+  take(truncate_path, o.truncate_path);
   take(scrollbar_colour, o.scrollbar_colour);
   take(align, o.align);
 }
@@ -142,6 +143,7 @@ void ResolvedText::apply(const TextStyle& s) {
   if (s.colour) colour = *s.colour;
   if (s.underline) underline = *s.underline;
   if (s.truncate) truncate = *s.truncate;
+  if (s.truncate_path) truncate_path = *s.truncate_path;
   if (s.scrollbar_colour) scrollbar_colour = s.scrollbar_colour;
   if (s.align) align = *s.align;
 }

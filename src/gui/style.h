@@ -145,6 +145,8 @@ struct TextStyle {
   std::optional<bool> underline;
   // One line, cut with "…" where it does not fit.
   std::optional<bool> truncate;
+  // A truncated path is cut in its middle: its first component and as many of its last ones as fit.
+  std::optional<bool> truncate_path;
   // The thumb of the scroll containers inside; unset is the text colour, faint.
   std::optional<Hsla> scrollbar_colour;
   // Where each line sits in the width its text run was given.
@@ -163,6 +165,7 @@ struct ResolvedText {
   Hsla colour{0, 0, 0, 1};
   bool underline = false;
   bool truncate = false;
+  bool truncate_path = false;
   std::optional<Hsla> scrollbar_colour;
   TextAlign align = TextAlign::Left;
 

@@ -169,6 +169,34 @@ TextSize measure_text(const ResolvedText& style, std::string_view text) {
   return size;
 }
 
+namespace {
+
+bool is_separator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// `path` cut to `width` in its middle: the first component with its separator, "…", and the longest
+// run of last components that fits ("~/…/acme/shop"); without the first component when even that is
+// too wide, and the end of the last component alone ("…ject-name") when nothing else fits.
+std::string elide_path(const FontFace& face, std::string_view path, float width) {
+  constexpr std::string_view ELLIPSIS = "\u2026";
+  const auto fits = [&](const std::string& s) { return text_width(face, s) <= width + 0.01f; };
+  std::size_t head_end = 1;
+  while (head_end < path.size() && !is_separator(path[head_end])) ++head_end;
+  const std::string head(path.substr(0, std::min(head_end + 1, path.size())));
+  for (const bool with_head : {true, false}) {
+    // Each separator after the head starts a shorter tail; the first one that fits is the longest.
+    for (std::size_t at = head_end + 1; at < path.size(); ++at) {
+      if (!is_separator(path[at]) || at + 1 >= path.size()) continue;
+      std::string cut = (with_head ? head : std::string()) + std::string(ELLIPSIS) + std::string(path.substr(at));
+      if (fits(cut)) return cut;
+    }
+  }
+  return face.metrics.elidedText(qt_text(path), Qt::ElideLeft, std::max(0.0f, width)).toStdString();
+}
+
+}  // namespace
+
 std::vector<TextLine> break_text(const ResolvedText& style, std::string_view text, float width) {
   const FontFace& face = font_face(style);
   std::vector<TextLine> lines;
@@ -179,8 +207,10 @@ std::vector<TextLine> break_text(const ResolvedText& style, std::string_view tex
     return lines;
   }
   if (style.truncate) {
-    const QString cut = face.metrics.elidedText(qt_text(text), Qt::ElideRight, std::max(0.0f, width));
-    const std::string s = cut.toStdString();
+    const std::string s = style.truncate_path ? elide_path(face, text, width)
+                                              : face.metrics
+                                                    .elidedText(qt_text(text), Qt::ElideRight, std::max(0.0f, width))
+                                                    .toStdString();
     lines.push_back({s, 0, 0, text_width(face, s)});
     return lines;
   }

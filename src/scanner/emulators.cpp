@@ -27,6 +27,21 @@ constexpr std::uint64_t EMULATOR_FLOOR = 50 * 1024 * 1024;
 
 }  // namespace
 
+ScanItem emulator_item(const fs::path& folder, const FolderSize& size) {
+  // The device is described by "<name>.ini" beside its folder; without it Android Studio shows a
+  // broken device, so the two go together.
+  // The name less its ".avd", on the native form: a folder named ".avd" has an empty name.
+  platform::NativeString name = folder.filename().native();
+  name.resize(name.size() >= 4 ? name.size() - 4 : 0);
+  fs::path companion = folder.parent_path() / name;
+  companion += ".ini";
+  ScanItem item = review_item(folder, size, ItemKind::Emulator, "Android emulator");
+  item.action.form = ClearAction::Paths{{std::move(companion)}};
+  item.label = replace_all(platform::to_text(name), "_", " ") + " emulator";
+  item.reason = "Review: the emulator and the apps and data inside it. Create it again in Android Studio";
+  return item;
+}
+
 void scan_emulators(const CancelFlag& cancel, std::vector<ScanItem>& out) {
   std::optional<fs::path> avd_home = platform::environment_path("ANDROID_AVD_HOME");
   if (!avd_home) {
@@ -47,15 +62,7 @@ void scan_emulators(const CancelFlag& cancel, std::vector<ScanItem>& out) {
     const FolderSize size = folder_size(path, cancel, platform::GivenLink::Followed);
     if (size.bytes < EMULATOR_FLOOR) continue;
 
-    // The device is described by "<name>.ini" beside its folder; without it Android Studio shows a
-    // broken device, so the two go together.
-    fs::path companion = *avd_home / platform::NativeString(native_name.substr(0, native_name.size() - 4));
-    companion += ".ini";
-    ScanItem item = review_item(path, size, ItemKind::Emulator, "Android emulator");
-    item.action.form = ClearAction::Paths{{std::move(companion)}};
-    item.label = replace_all(name.substr(0, name.size() - 4), "_", " ") + " emulator";
-    item.reason = "Review: the emulator and the apps and data inside it. Create it again in Android Studio";
-    out.push_back(std::move(item));
+    out.push_back(emulator_item(path, size));
   }
 }
 

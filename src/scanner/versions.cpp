@@ -136,13 +136,18 @@ void add_older_versions(const CancelFlag& cancel, std::vector<ScanItem>& out,
     const FolderSize size = folder_size(version.path, cancel);
     if (size.bytes < TOOLCHAIN_FLOOR) continue;
 
-    ScanItem item = review_item(std::move(version.path), size, ItemKind::Toolchain, tool);
-    item.action.form = ClearAction::Paths{std::move(version.extra)};
-    item.label = std::string(language) + " " + std::string(without_leading_v(version.version));
-    item.reason = "Review: an older " + std::string(language) + " installed with " + std::string(tool) +
-                  ". Projects pinned to it need it again";
-    out.push_back(std::move(item));
+    out.push_back(toolchain_item(std::move(version), size, tool, language));
   }
+}
+
+ScanItem toolchain_item(ToolVersion version, const FolderSize& size, std::string_view tool,
+                        std::string_view language) {
+  ScanItem item = review_item(std::move(version.path), size, ItemKind::Toolchain, tool);
+  item.action.form = ClearAction::Paths{std::move(version.extra)};
+  item.label = std::string(language) + " " + std::string(without_leading_v(version.version));
+  item.reason = "Review: an older " + std::string(language) + " installed with " + std::string(tool) +
+                ". Projects pinned to it need it again";
+  return item;
 }
 
 }  // namespace vornacle::scanner

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "scanner/scan.h"
+#include "scanner/sizes.h"
 
 namespace vornacle::scanner {
 
@@ -53,5 +54,8 @@ struct Subfolder {
 void add_older_versions(const CancelFlag& cancel, std::vector<ScanItem>& out,
                         std::vector<ToolVersion> versions, const std::vector<std::string>& kept,
                         std::string_view tool, std::string_view language);
+// The check-first item of one such version measured at `size`.
+[[nodiscard]] ScanItem toolchain_item(ToolVersion version, const FolderSize& size, std::string_view tool,
+                                      std::string_view language);
 
 }  // namespace vornacle::scanner

@@ -104,13 +104,21 @@ std::optional<ScanItem> measure_item(const CancelFlag& cancel, ProjectProbe& pro
   if (size.bytes < SMALLEST_ITEM_BYTES) return std::nullopt;
 
   const auto repository = probe.repository(project);
-  const NativeString name = path.filename().native();
-  const ProjectAge age = probe.age(project, repository, name);
-  ItemVerdict verdict = judge_item(rule, age);
+  const ProjectAge age = probe.age(project, repository, path.filename().native());
+  // Only a folder that could be pre-selected asks its repository about changes: git is slow.
+  const bool uncommitted =
+      judge_item(rule, age).candidate && repository && probe.has_uncommitted_changes(*repository);
+  return project_item(std::move(path), size, rule, age, uncommitted);
+}
 
+}  // namespace
+
+ScanItem project_item(fs::path path, const FolderSize& size, const ProjectRule& rule, const ProjectAge& age,
+                      bool uncommitted) {
+  ItemVerdict verdict = judge_item(rule, age);
   ScanItem item;
   item.idle_days = age.days;
-  item.label = platform::to_text(name);
+  item.label = platform::to_text(path.filename().native());
   item.path = std::move(path);
   item.ecosystem = rule.ecosystem;
   item.bytes = size.bytes;
@@ -118,7 +126,7 @@ std::optional<ScanItem> measure_item(const CancelFlag& cancel, ProjectProbe& pro
   item.review = rule.review;
   item.kind = rule.kind;
   if (verdict.candidate) {
-    if (repository && probe.has_uncommitted_changes(*repository)) {
+    if (uncommitted) {
       verdict.reason = UNCOMMITTED_REASON;
       item.uncommitted = true;
     } else {
@@ -134,8 +142,6 @@ std::optional<ScanItem> measure_item(const CancelFlag& cancel, ProjectProbe& pro
   }
   return item;
 }
-
-}  // namespace
 
 ItemVerdict judge_item(const ProjectRule& rule, const ProjectAge& age) {
   const std::uint64_t days = age.days.value_or(0);

@@ -9,6 +9,7 @@
 #include "scanner/project_age.h"
 #include "scanner/rules.h"
 #include "scanner/scan.h"
+#include "scanner/sizes.h"
 
 namespace vornacle::scanner {
 
@@ -41,6 +42,11 @@ struct ItemVerdict {
   bool candidate = false;
 };
 [[nodiscard]] ItemVerdict judge_item(const ProjectRule& rule, const ProjectAge& age);
+
+// The item of a recognised project folder measured at `size`: its label is the folder's name, its
+// reason the verdict, and a candidate in a repository with uncommitted changes is left unselected.
+[[nodiscard]] ScanItem project_item(std::filesystem::path path, const FolderSize& size, const ProjectRule& rule,
+                                    const ProjectAge& age, bool uncommitted);
 
 inline constexpr std::string_view UNCOMMITTED_REASON = "Repo has uncommitted changes; left unselected";
 

@@ -8,6 +8,8 @@
 #include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -31,7 +33,7 @@ using namespace std::chrono_literals;
 TEST(Prompt, AnswersWithTheIndexOfTheButtonInTheOrderGiven) {
   std::optional<std::optional<std::size_t>> answer;
   prompt(nullptr, PromptLevel::Warning, "Clear 3 items?", "2.10 GB will be moved to the Recycle Bin.",
-         {"Clear", "Cancel"}, [&](std::optional<std::size_t> a) { answer = a; });
+         {{"Clear", "Cancel"}, 1, 0}, [&](std::optional<std::size_t> a) { answer = a; });
   EXPECT_FALSE(answer) << "the prompt returns at once";
   QMessageBox* box = nullptr;
   ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr; }));
@@ -49,20 +51,78 @@ TEST(Prompt, AnswersWithTheIndexOfTheButtonInTheOrderGiven) {
   ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
   EXPECT_EQ(*answer, std::optional<std::size_t>(1));
 
-  // Closed without a button: no index.
+  // Closed without a button: the cancel button's index.
   answer.reset();
-  prompt(nullptr, PromptLevel::Warning, "Run auto-clean now?", "", {"Run now", "Cancel"},
+  prompt(nullptr, PromptLevel::Warning, "Run auto-clean now?", "", {{"Run now", "Cancel"}, 1, 0},
          [&](std::optional<std::size_t> a) { answer = a; });
   ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr; }));
   box->done(QDialog::Rejected);
   ASSERT_TRUE(spin_until([&] { return answer.has_value(); }));
-  EXPECT_EQ(*answer, std::nullopt);
+  EXPECT_EQ(*answer, std::optional<std::size_t>(1));
+}
+
+// Escape and the close button stand for the cancel button; Return presses the default button, which
+// the caller may make the cancel button too.
+TEST(Prompt, EscapeAndTheCloseButtonCancelAndReturnPressesTheDefault) {
+  enum class Way : std::uint8_t { Escape, Close, Return };
+  struct Case {
+    const char* what;
+    Way way;
+    std::size_t default_button;
+    std::size_t expected;
+  };
+  const Case cases[] = {
+      {"Escape", Way::Escape, 0, 1},
+      {"the close button", Way::Close, 0, 1},
+      {"Return on the action", Way::Return, 0, 0},
+      {"Return when Cancel is the default", Way::Return, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<std::optional<std::size_t>> answer;
+    prompt(nullptr, PromptLevel::Warning, "Permanently delete 2 items (8.00 MB)?",
+           "This skips the bin and can't be undone.", {{"Delete permanently", "Cancel"}, 1, c.default_button},
+           [&](std::optional<std::size_t> a) { answer = a; });
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr && box->isVisible(); }));
+    if (c.way == Way::Close) {
+      box->close();
+    } else {
+      QKeyEvent press(QEvent::KeyPress, c.way == Way::Escape ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(box, &press);
+    }
+    ASSERT_TRUE(spin_until([&] { return answer.has_value(); }, 1s));
+    EXPECT_EQ(*answer, std::optional<std::size_t>(c.expected));
+    ASSERT_TRUE(spin_until([&] { return find_top_level<QMessageBox>() == nullptr; }));
+  }
+}
+
+// A short question over a long detail: the detail keeps a readable width instead of wrapping to the
+// question's width.
+TEST(Prompt, ALongDetailIsNotWrappedIntoANarrowColumn) {
+  set_dialog_look(false, "Geist");
+  const QString detail =
+      "Vornacle will scan, then permanently delete everything that matches your rules (unused for 30+ days).";
+  prompt(nullptr, PromptLevel::Warning, "Run auto-clean now?", detail.toStdString(), {{"Run now", "Cancel"}, 1, 1},
+         [](std::optional<std::size_t>) {});
+  QMessageBox* box = nullptr;
+  ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr && box->isVisible(); }));
+  QLabel* label = nullptr;
+  for (QLabel* l : box->findChildren<QLabel*>()) {
+    if (l->text() == detail) label = l;
+  }
+  ASSERT_NE(label, nullptr);
+  const int lines = label->height() / label->fontMetrics().lineSpacing();
+  EXPECT_LE(lines, 2) << "detail " << label->width() << " px wide, box " << box->width() << " px";
+  EXPECT_GE(box->width(), 380);
+  box->done(QDialog::Rejected);
+  ASSERT_TRUE(spin_until([&] { return find_top_level<QMessageBox>() == nullptr; }));
 }
 
 TEST(Prompt, TakesTheWindowsLookOnceItIsSet) {
   for (const bool dark : {true, false}) {
     set_dialog_look(dark, "Geist");
-    prompt(nullptr, PromptLevel::Info, "Scan finished", "", {"OK"}, [](std::optional<std::size_t>) {});
+    prompt(nullptr, PromptLevel::Info, "Scan finished", "", {{"OK"}, 0, 0}, [](std::optional<std::size_t>) {});
     QMessageBox* box = nullptr;
     ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr; }));
     EXPECT_EQ(box->palette().color(QPalette::Window), QColor(dark ? 0x1e1e2e : 0xeff1f5));

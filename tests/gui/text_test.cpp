@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "gui/window.h"
 
@@ -84,6 +86,42 @@ TEST(Text, LinesAreAlignedInTheWidthTheyAreGiven) {
   const auto& wrapped = window.find("wrapped")->children.at(0)->lines;
   ASSERT_GE(wrapped.size(), 2u);
   for (const TextLine& line : wrapped) EXPECT_NEAR(line.x, (120 - line.width) / 2, 0.5) << line.text;
+}
+
+// A path too long for its box loses its middle: its first component stays, then as many of its last
+// components as fit; without room for the first one the last ones stay alone, and without room for
+// the last one its end stays.
+TEST(Text, ATruncatedPathKeepsItsFirstAndLastComponents) {
+  ResolvedText style;
+  style.truncate = true;
+  style.truncate_path = true;
+  const FontFace& face = font_face(style);
+  struct Case {
+    const char* path;
+    const char* fits;      // the width given: that of this text
+    const char* expected;  // what is drawn; nullptr: the path's end after "…"
+  };
+  const Case cases[] = {
+      {"~/code/clients/acme/shop", "~/code/clients/acme/shop", "~/code/clients/acme/shop"},
+      {"~/code/clients/acme/shop", "~/\u2026/acme/shop", "~/\u2026/acme/shop"},
+      {"~/code/clients/acme/shop", "~/\u2026/shop!", "~/\u2026/shop"},
+      {"C:\\Users\\dev\\code\\acme\\shop", "C:\\\u2026\\acme\\shop", "C:\\\u2026\\acme\\shop"},
+      {"/home/dev/code/customer-portal", "\u2026/customer-portal", "\u2026/customer-portal"},
+      {"/home/dev/code/customer-portal", "\u2026portal", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const float width = text_width(face, c.fits);
+    const std::vector<TextLine> lines = break_text(style, c.path, width);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_LE(lines[0].width, width + 0.01f);
+    if (c.expected != nullptr) {
+      EXPECT_EQ(lines[0].text, c.expected);
+    } else {
+      EXPECT_TRUE(lines[0].text.starts_with("\u2026")) << lines[0].text;
+      EXPECT_TRUE(std::string_view(c.path).ends_with(lines[0].text.substr(3))) << lines[0].text;
+    }
+  }
 }
 
 }  // namespace

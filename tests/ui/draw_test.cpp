@@ -250,7 +250,7 @@ TEST(DetailsPane, ADockerItemManagedByTheTool) {
   d.add(docker);
   d.frame();
   const std::string all = texts(*d.window.root());
-  EXPECT_TRUE(has(all, "Docker \u00b7 managed by the tool|Unused Docker images|6.00 GB"));
+  EXPECT_TRUE(has(all, "Docker \u00b7 |managed by the tool|Unused Docker images|6.00 GB"));
   EXPECT_TRUE(has(all, "Check before clearing: images not used by any container."));
   EXPECT_TRUE(has(all, "Comes back with|pulled or built again when needed"));
   EXPECT_TRUE(has(all,

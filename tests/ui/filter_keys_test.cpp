@@ -82,6 +82,13 @@ class FilterKeys : public MainView {
     frame();
     return quiet;
   }
+  // Keys as a fast typist sends them: one after the other with no frame drawn between them.
+  void keys_without_frames(const std::vector<std::string>& names) const {
+    for (const std::string& name : names) {
+      const bool typed = name.size() == 1;
+      window->key_down(gui::KeyEvent{name, typed ? name : std::string(), gui::Modifiers{}, false});
+    }
+  }
   [[nodiscard]] std::vector<std::string> chip_labels() const {
     std::vector<std::string> out;
     for (const FilterChip& c : view->chips) out.push_back(c.label());
@@ -151,6 +158,36 @@ TEST_F(FilterKeys, ALetterOpensThePaletteEnterFiltersBackspaceAndEscapeUndo) {
   key("f", "", true);
   EXPECT_TRUE(view->palette_open);
   EXPECT_FALSE(view->highlighted) << "Ctrl+F highlights nothing";
+}
+
+// Enter and the arrows work on the suggestions for the text as typed, not on those of the last frame:
+// the palette's first frame (the slow one) may come after the whole word, and a later frame may have
+// been drawn for its first letter only.
+TEST_F(FilterKeys, KeysFasterThanTheFramesCommitTheSuggestionOfTheTextAsTyped) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> drawn_first;  // keys followed by a frame
+    std::vector<std::string> fast;         // then keys with no frame between them
+    std::vector<std::string> chips;
+  };
+  const Case cases[] = {
+      {"the palette's first opening", {}, {"n", "o", "d", "e", "enter"}, {"\u201cnode\u201d"}},
+      {"a frame drawn for the first letter", {"n"}, {"o", "d", "e", "enter"}, {"\u201cnode\u201d"}},
+      {"Down before the first frame of a size", {}, {"2", "g", "b", "down", "enter"}, {"Over 2 GB"}},
+  };
+  deliver_sample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& name : c.drawn_first) key(name, name);
+    keys_without_frames(c.fast);
+    EXPECT_EQ(chip_labels(), c.chips);
+    EXPECT_TRUE(view->query.empty());
+    frame();
+    key("escape");
+    key("escape");
+    ASSERT_FALSE(view->palette_open);
+    ASSERT_TRUE(view->chips.empty());
+  }
 }
 
 TEST_F(FilterKeys, TypingLeavesTheSettingsPageAndEscapeLeavesItFirst) {

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gui/app.h"
@@ -152,6 +156,23 @@ class MainView : public ::testing::Test {
       }
     }
     ADD_FAILURE() << "no button " << label;
+  }
+
+  // Leaves the prompt without a click on a button: by "Escape", "Return" (as the keyboard delivers
+  // them) or its "close" button, and waits until it has gone.
+  static void leave_prompt(QMessageBox* box, std::string_view way) {
+    if (way == "close") {
+      box->close();
+    } else {
+      QKeyEvent press(QEvent::KeyPress, way == "Escape" ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+      QCoreApplication::sendEvent(box, &press);
+    }
+    EXPECT_TRUE(gui::test_support::spin_until(
+        [] { return gui::test_support::find_top_level<QMessageBox>() == nullptr; }))
+        << way << " left the prompt open";
+  }
+  [[nodiscard]] static std::string default_button_of(QMessageBox* box) {
+    return box->defaultButton() != nullptr ? box->defaultButton()->text().toStdString() : std::string();
   }
 
   // The results index of the item at `path`.

@@ -257,6 +257,33 @@ TEST_F(MainRoad, ACancelledOrClosedConfirmationClearsNothing) {
   EXPECT_FALSE(fs::exists(data_file("totals.json")));
 }
 
+// Escape and the close button cancel every clear; Return moves to the Recycle Bin but never deletes
+// for good.
+TEST_F(MainRoad, EscapeTheCloseButtonAndReturnOnAPermanentDeleteClearNothing) {
+  open();
+  scan_folders({path("home/code")});
+  ASSERT_TRUE(click("clear"));
+  QMessageBox* box = prompt();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(default_button_of(box), "Move to Recycle Bin");
+  leave_prompt(box, "Escape");
+
+  on_m_perm(*view, {}, *window);
+  for (const char* way : {"Escape", "close", "Return"}) {
+    ASSERT_TRUE(click("clear"));
+    box = prompt();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(default_button_of(box), "Cancel");
+    leave_prompt(box, way);
+  }
+  (void)gui::test_support::spin_until([] { return false; }, 300ms);
+  EXPECT_FALSE(view->busy);
+  EXPECT_FALSE(view->notice);
+  EXPECT_EQ(view->results.size(), 4u);
+  EXPECT_TRUE(fs::exists(target()));
+  EXPECT_TRUE(fs::exists(old_modules()));
+}
+
 TEST_F(MainRoad, AnItemThatVanishedBeforeTheClearIsGoneAndTheRestIsCleared) {
   open();
   scan_folders({path("home/code")});

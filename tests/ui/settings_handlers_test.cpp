@@ -128,9 +128,23 @@ TEST_F(SettingsHandlers, RunNowAsksFirst) {
       "Vornacle will scan, then move to the Recycle Bin everything that matches your rules (unused for 90+ "
       "days).");
   EXPECT_EQ(buttons_of(box), (std::vector<std::string>{"Run now", "Cancel"}));
+  EXPECT_EQ(default_button_of(box), "Run now");
   press(box, "Cancel");
   (void)gui::test_support::spin_until([] { return false; }, 200ms);
   EXPECT_FALSE(view->auto_status);
+
+  // A run that deletes for good: Return, Escape and the close button all leave it unstarted.
+  // "Run now" reads the settings on disk, so the mode is changed there.
+  view->change_settings([](autoclean::Settings& s) { s.permanent = true; });
+  for (const char* way : {"Return", "Escape", "close"}) {
+    on_run_now(*view, {}, *window);
+    box = prompt();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(default_button_of(box), "Cancel");
+    leave_prompt(box, way);
+    (void)gui::test_support::spin_until([] { return false; }, 100ms);
+    EXPECT_FALSE(view->auto_status) << way;
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct Dialogs {
 
   // A modal button prompt over the window; the answer (the button's index) comes later.
   std::function<void(gui::Window*, gui::PromptLevel, const std::string&, const std::string&,
-                     const std::vector<std::string>&, Answer)>
+                     const gui::PromptButtons&, Answer)>
       prompt = gui::prompt;
   // The folder picker (several folders, confirm button "Choose"); an empty list when cancelled.
   std::function<void(gui::Window*, const std::filesystem::path&, Picked)> pick_folders = gui::pick_folders;

@@ -9,6 +9,7 @@
 #include "ui/core/dialogs.h"
 #include "ui/core/vornacle.h"
 #include "ui/filters/chip.h"
+#include "ui/filters/suggestions.h"
 #include "ui/window/list_model.h"
 
 namespace vornacle::ui {
@@ -59,6 +60,8 @@ void Vornacle::toggle_keep(std::size_t index, gui::Window& window) {
 }
 
 void Vornacle::commit_suggestion(std::size_t index, bool close) {
+  // Keys typed since the last frame have changed the text the drawn suggestions were made for.
+  refresh_suggestions(*this);
   const bool was_editing = editing_chip.has_value();
   if (index < suggestions.size()) {
     FilterChip chip = suggestions[index].chip.clone();

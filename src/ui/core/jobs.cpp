@@ -27,7 +27,7 @@ constexpr const char* RECYCLE_BIN = "Recycle Bin";
 struct ClearPrompt {
   std::string message;
   std::string detail;
-  std::vector<std::string> buttons;
+  gui::PromptButtons buttons;
 };
 
 ClearPrompt clear_prompt(std::size_t count, std::uint64_t bytes, bool permanent) {
@@ -35,12 +35,13 @@ ClearPrompt clear_prompt(std::size_t count, std::uint64_t bytes, bool permanent)
   if (permanent) {
     return {"Permanently delete " + std::to_string(count) + " items (" + size + ")?",
             "This skips the bin and can't be undone.",
-            {"Delete permanently", "Cancel"}};
+            // Return does not delete for good: it cannot be undone.
+            {{"Delete permanently", "Cancel"}, 1, 1}};
   }
   return {"Move " + std::to_string(count) + " items (" + size + ") to the " + RECYCLE_BIN + "?",
           "Everything listed comes back when you reinstall or rebuild. You can restore it until you empty "
           "the bin.",
-          {std::string("Move to ") + RECYCLE_BIN, "Cancel"}};
+          {{std::string("Move to ") + RECYCLE_BIN, "Cancel"}, 1, 0}};
 }
 
 }  // namespace

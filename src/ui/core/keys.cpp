@@ -9,6 +9,7 @@
 #include "ui/core/focus.h"
 #include "ui/core/handlers.h"
 #include "ui/filters/chip.h"
+#include "ui/filters/suggestions.h"
 #include "ui/window/list_model.h"
 
 namespace vornacle::ui {
@@ -120,6 +121,8 @@ void edit_chip(Vornacle& view, std::optional<std::size_t> index) {
 bool palette_key(Vornacle& view, const gui::KeyEvent& event) {
   const bool ctrl = event.modifiers.secondary();
   const std::string& key = event.key;
+  // The keys may come faster than the frames: the list is the one for the text as it is now.
+  refresh_suggestions(view);
   const std::size_t count = view.suggestions.size();
   if (key == "up" || key == "down") {
     if (count == 0) return true;

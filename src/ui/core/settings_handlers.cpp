@@ -128,7 +128,9 @@ void on_run_now(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   const std::string detail = "Vornacle will scan, then " + how +
                              " everything that matches your rules (unused for " +
                              std::to_string(view.settings.days) + "+ days).";
-  dialogs().prompt(&window, gui::PromptLevel::Warning, "Run auto-clean now?", detail, {"Run now", "Cancel"},
+  // A run that deletes for good is not started by Return.
+  const gui::PromptButtons buttons{{"Run now", "Cancel"}, 1, view.settings.permanent ? 1u : 0u};
+  dialogs().prompt(&window, gui::PromptLevel::Warning, "Run auto-clean now?", detail, buttons,
                    [weak = view.weak()](std::optional<std::size_t> answer) {
                      if (answer != std::optional<std::size_t>(0)) return;
                      if (const auto v = weak.lock()) start_auto_clean_now(*v, v->window());

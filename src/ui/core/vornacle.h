@@ -182,6 +182,17 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   std::optional<std::size_t> editing_chip;
   bool palette_open = false;
   std::vector<FilterSuggestion> suggestions;
+  // What `suggestions` were built from: keys that arrive before the next frame rebuild them when this
+  // no longer matches the view (ui::refresh_suggestions).
+  struct SuggestionInputs {
+    std::string query;
+    std::vector<FilterChip> chips;
+    std::optional<std::size_t> editing_chip;
+    std::size_t results = 0;
+    std::size_t drives = 0;
+    friend bool operator==(const SuggestionInputs&, const SuggestionInputs&) = default;
+  };
+  std::optional<SuggestionInputs> suggestions_built_for;
   std::optional<std::size_t> highlighted;
   std::unique_ptr<ResultIndex> result_index;  // made by the first build of the suggestions
   std::vector<ListRow> rows;                  // rebuilt by the drawing every frame

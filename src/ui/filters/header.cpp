@@ -93,7 +93,13 @@ gui::AnyElement search_box(Vornacle& view, const Palette& p) {
                  .cursor_text()
                  .on_click(update_view(view.weak(), &on_search))
                  .child(div().margin_right(rem(0.25)).flex_shrink_0().child(search_glyph(p.muted, 17)));
-  for (std::size_t i = 0; i < view.chips.size(); ++i) box.child(render_chip(view.chips[i], i, view, p));
+  // The chips take what the typed text, the status and the end control leave: many chips give way
+  // with their labels cut, and what still does not fit is clipped at the end of their row.
+  if (!view.chips.empty()) {
+    auto chips = div().min_w(px(0)).overflow_hidden().flex_row().items_center().gap(rem(0.5));
+    for (std::size_t i = 0; i < view.chips.size(); ++i) chips.child(render_chip(view.chips[i], i, view, p));
+    box.child(std::move(chips));
+  }
   return box.child(text_area(view, p))
       .child(div().flex_1())
       .child(div().flex_shrink_0().text_size(12.5f).text_colour(p.muted).child(status_text(view)))
@@ -145,13 +151,15 @@ gui::AnyElement render_chip(const FilterChip& chip, std::size_t index, Vornacle&
                 .child(view.query)
                 .child(caret(16, p));
   } else {
-    auto label = div().text_size(13.5f).font_weight(500).padding_x(px(1)).rounded(3).child(chip.label());
+    // The label gives way when the chips crowd the box, down to a letter or two and "…".
+    auto label =
+        div().min_w(px(28)).truncate().text_size(13.5f).font_weight(500).padding_x(px(1)).rounded(3).child(
+            chip.label());
     if (editing) label.bg(p.subtext.alpha(0.35f));
     value = std::move(label);
   }
   return div()
       .id("chip", index)
-      .flex_shrink_0()
       .h(px(32))
       .padding_left(px(9))
       .padding_right(px(4))
@@ -167,9 +175,10 @@ gui::AnyElement render_chip(const FilterChip& chip, std::size_t index, Vornacle&
       .on_click(update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e,
                                                  gui::Window& w) { on_chip(v, index, e, w); }))
       .child(std::move(value))
-      .child(div().text_size(11.5f).text_colour(p.muted).child(std::string(chip.kind_name())))
+      .child(div().flex_shrink_0().text_size(11.5f).text_colour(p.muted).child(std::string(chip.kind_name())))
       .child(div()
                  .id("chip-x", index)
+                 .flex_shrink_0()
                  .w(px(20))
                  .h(px(20))
                  .flex_row()

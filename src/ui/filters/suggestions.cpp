@@ -322,6 +322,11 @@ class Counter {
   std::vector<bool> mount_plain_;
 };
 
+// The inputs of the suggestions as the view holds them now.
+Vornacle::SuggestionInputs suggestion_inputs(const Vornacle& view) {
+  return {view.query, view.chips, view.editing_chip, view.results.size(), view.drives.size()};
+}
+
 }  // namespace
 
 std::string normalise_query(std::string_view typed) {
@@ -463,6 +468,11 @@ void build_suggestions(Vornacle& view) {
   } else {
     view.highlighted.reset();
   }
+  view.suggestions_built_for = suggestion_inputs(view);
+}
+
+void refresh_suggestions(Vornacle& view) {
+  if (view.suggestions_built_for != suggestion_inputs(view)) build_suggestions(view);
 }
 
 }  // namespace vornacle::ui

@@ -26,5 +26,8 @@ class Vornacle;
 // Rebuilds `view.suggestions` from the typed text, the chips (without the one being edited), the
 // results and the drives, and keeps `view.highlighted` within the new list.
 void build_suggestions(Vornacle& view);
+// Builds `view.suggestions` again when the typed text, the chips, the chip being edited, the results
+// or the drives changed since they were built; a key that reads them runs before the next frame does.
+void refresh_suggestions(Vornacle& view);
 
 }  // namespace vornacle::ui

@@ -21,7 +21,8 @@ std::size_t first_of_kind(const Vornacle& view, std::size_t kind) {
 
 const std::vector<std::string_view>& filter_screen_names() {
   static const std::vector<std::string_view> names = {"filter-palette", "filter-typed", "filter-editing",
-                                                      "filter-editing-typed", "filter-results"};
+                                                      "filter-editing-typed", "filter-results",
+                                                      "filter-many-chips"};
   return names;
 }
 
@@ -44,6 +45,12 @@ std::shared_ptr<Vornacle> filter_view(std::string_view name, bool dark, const Fi
     }
   } else if (name == "filter-results") {
     v.chips = {{FilterChip::Size{GB}}, {FilterChip::Type{scanner::ItemKind::Build}}};
+  } else if (name == "filter-many-chips") {
+    // More chips than the search box holds, all of them true of one item.
+    v.chips = {{FilterChip::Section{ListGroup::Suggested}},  {FilterChip::Language{"Node.js"}},
+               {FilterChip::Type{scanner::ItemKind::Deps}},   {FilterChip::LastUsed{30}},
+               {FilterChip::Size{100ull << 20}},              {FilterChip::Project{"shop"}},
+               {FilterChip::Text{"node_modules"}}};
   }
   return view;
 }

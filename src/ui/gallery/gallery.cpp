@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,35 @@
 #include "ui/gallery/screens.h"
 #include "ui/gallery/settings_screens.h"
 
+namespace {
+
+constexpr const char* USAGE =
+    "usage: vornacle_ui_gallery [--2x] [folder]\n"
+    "Writes every screen of the main window as <screen>-light.png and <screen>-dark.png into the folder\n"
+    "(the current folder by default); --2x also writes each light screen at twice the pixel density.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace vornacle;
+  // The options are read before Qt sees them, so that --help needs no display and a mistyped option
+  // never becomes the name of a folder full of pictures.
+  bool twice = false;
+  std::string folder_argument = ".";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--2x") {
+      twice = true;
+    } else if (argument == "--help" || argument == "-h") {
+      std::fputs(USAGE, stdout);
+      return 0;
+    } else if (argument.starts_with("-")) {
+      std::fprintf(stderr, "vornacle_ui_gallery: unknown option %s\n%s", argument.c_str(), USAGE);
+      return 2;
+    } else {
+      folder_argument = argument;
+    }
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -25,15 +51,7 @@ int main(int argc, char** argv) {
   if (const std::string failed = gui::load_embedded_fonts(); !failed.empty()) {
     std::fprintf(stderr, "could not load bundled fonts: %s\n", failed.c_str());
   }
-  bool twice = false;
-  QString folder = QStringLiteral(".");
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--2x") == 0) {
-      twice = true;
-    } else {
-      folder = QString::fromLocal8Bit(argv[i]);
-    }
-  }
+  const QString folder = QString::fromLocal8Bit(folder_argument.c_str());
   QDir().mkpath(folder);
   const ui::gallery::Fixture fixture;
   int failures = 0;

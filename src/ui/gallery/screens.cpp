@@ -1,11 +1,20 @@
 #include "ui/gallery/screens.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "platform/folder_listing.h"
+#include "scanner/caches.h"
+#include "scanner/docker.h"
 #include "scanner/drives.h"
+#include "scanner/emulators.h"
+#include "scanner/installers.h"
+#include "scanner/rules.h"
 #include "scanner/scan_item.h"
+#include "scanner/versions.h"
+#include "scanner/walk.h"
 #include "ui/gallery/filter_screens.h"
 #include "ui/window/blocks.h"
 #include "ui/window/palette.h"
@@ -14,7 +23,6 @@
 namespace vornacle::ui::gallery {
 
 namespace fs = std::filesystem;
-using scanner::ItemKind;
 using scanner::ScanItem;
 
 namespace {
@@ -22,93 +30,65 @@ namespace {
 constexpr std::uint64_t MB = 1ull << 20;
 constexpr std::uint64_t GB = 1ull << 30;
 
-// A project item under the fixture's profile folder ("code/<project>/<label>").
-ScanItem project_item(const fs::path& home, std::string_view project, std::string_view label,
-                      std::string_view ecosystem, ItemKind kind, std::uint64_t bytes,
-                      std::optional<std::uint64_t> idle) {
-  ScanItem item;
-  item.path = home / "code" / project / label;
-  item.label = label;
-  item.ecosystem = ecosystem;
-  item.kind = kind;
-  item.bytes = bytes;
-  item.files = bytes / (48 * 1024);
-  item.idle_days = idle;
-  return item;
+// The rule the walk would match `folder` with, in the project of `ecosystem`.
+const scanner::ProjectRule& rule_for(std::string_view folder, std::string_view ecosystem) {
+  for (const scanner::ProjectRule& rule : scanner::PROJECT_RULES) {
+    const bool prefix = rule.name.ends_with('*');
+    const std::string_view name = prefix ? rule.name.substr(0, rule.name.size() - 1) : rule.name;
+    if (rule.ecosystem == ecosystem && (prefix ? folder.starts_with(name) : folder == name)) return rule;
+  }
+  std::abort();  // a gallery item that no rule makes would show what no scan shows
 }
 
-ScanItem suggested(ScanItem item) {
-  item.suggested = true;
-  item.reason =
-      "Project idle " + std::to_string(item.idle_days.value_or(0)) + " days; regenerates on next build";
-  return item;
-}
-
-ScanItem active(ScanItem item) {
-  item.reason = "Active project (touched " + std::to_string(item.idle_days.value_or(0)) + "d ago)";
-  return item;
-}
-
-ScanItem shared_item(fs::path path, std::string_view label, std::string_view ecosystem, ItemKind kind,
-                     std::uint64_t bytes, std::string reason, bool review) {
-  ScanItem item;
-  item.path = std::move(path);
-  item.label = label;
-  item.ecosystem = ecosystem;
-  item.kind = kind;
-  item.bytes = bytes;
-  item.reason = std::move(reason);
-  item.review = review;
-  item.suggested = !review;
-  return item;
+// A package manager's cache in the profile folder, as the shared scan finds it.
+ScanItem cache_item(const fs::path& home, std::string_view relative, std::uint64_t bytes) {
+  for (const scanner::SharedCacheRow& row : scanner::SHARED_CACHE_ROWS) {
+    if (row.base == scanner::CacheBase::Profile && row.relative == relative)
+      return scanner::shared_cache_item({home / fs::path(relative), row.name}, bytes, bytes / (64 * 1024));
+  }
+  std::abort();
 }
 
 // What a scan of a developer's profile finds: every group, sorted by size.
 std::vector<ScanItem> sample_items(const fs::path& home) {
   std::vector<ScanItem> items;
+  items.push_back(project_item(home, "shop", "node_modules", "Node.js", 1976 * MB, 94));
+  items.push_back(project_item(home, "ledger", "target", "Rust", 3 * GB + 410 * MB, 212));
+  items.push_back(project_item(home, "site", ".next", "Next.js", 412 * MB, 41));
+  items.push_back(project_item(home, "scraper", "__pycache__", "Python", 38 * MB + 512 * 1024, 800));
+  items.push_back(project_item(home, "dashboard", "dist", "JS bundle", 2 * GB + 700 * MB, 12));
+  std::vector<ScanItem> docker =
+      scanner::docker_items(R"json({"Type":"Images","Reclaimable":"6.57GB (80%)"})json", "/usr/bin/docker");
+  items.insert(items.end(), docker.begin(), docker.end());
+  items.push_back(project_item(home, "vornacle", "cmake-build-debug", "CMake", 1 * GB + 96 * MB, 0));
+  items.push_back(project_item(home, "api", "node_modules", "Node.js", 684 * MB, 37, true));
+  items.push_back(project_item(home, "mobile", ".gradle", "Gradle", 256 * MB, 1));
+  items.push_back(cache_item(home, ".npm/_cacache", 2 * GB + 300 * MB));
+  items.push_back(cache_item(home, ".cache/pip", 880 * MB));
+  // A download of three days ago, against a fixed clock.
+  constexpr platform::FileTime NOW = 134'000'000'000'000'000;
+  if (auto installer = scanner::installer_item(home / "Downloads" / "node-v18.17.0-x64.msi",
+                                               platform::EntryKind::File,
+                                               {27 * MB, NOW - 3 * platform::TICKS_PER_DAY}, NOW))
+    items.push_back(std::move(*installer));
+  items.push_back(scanner::toolchain_item({home / ".nvm" / "versions" / "node" / "v16.20.2", "v16.20.2", {}},
+                                          {1 * GB + 260 * MB, 21000, {}}, "nvm", "Node.js"));
   items.push_back(
-      suggested(project_item(home, "shop", "node_modules", "Node.js", ItemKind::Deps, 1976 * MB, 94)));
-  items.push_back(
-      suggested(project_item(home, "ledger", "target", "Rust", ItemKind::Build, 3 * GB + 410 * MB, 212)));
-  items.push_back(suggested(project_item(home, "site", ".next", "Next.js", ItemKind::Build, 412 * MB, 41)));
-  items.push_back(suggested(
-      project_item(home, "scraper", "__pycache__", "Python", ItemKind::Cache, 38 * MB + 512 * 1024, 800)));
-  auto unity = project_item(home, "game", "Library", "Unity", ItemKind::Build, 2 * GB + 700 * MB, 12);
-  unity.review = true;
-  unity.reason = "Review: Unity output; check before clearing";
-  items.push_back(unity);
-  items.push_back(
-      shared_item("docker:/images", "Unused Docker images", "Docker", ItemKind::Docker, 6 * GB + 120 * MB,
-                  "Review: images not used by any container. Pulled ones download again; locally built "
-                  "ones need a rebuild",
-                  true));
-  items.back().action.form =
-      scanner::ClearAction::Command{{"/usr/bin/docker", "image", "prune", "--all", "--force"}};
-  items.push_back(
-      active(project_item(home, "vornacle", "build", "CMake", ItemKind::Build, 1 * GB + 96 * MB, 0)));
-  auto dirty = project_item(home, "api", "node_modules", "Node.js", ItemKind::Deps, 684 * MB, 37);
-  dirty.uncommitted = true;
-  dirty.reason = "Uncommitted changes; not pre-selected";
-  items.push_back(dirty);
-  items.push_back(active(project_item(home, "mobile", ".gradle", "Gradle", ItemKind::Cache, 256 * MB, 1)));
-  items.push_back(shared_item(home / ".npm" / "_cacache", "npm cache", "npm", ItemKind::Global,
-                              2 * GB + 300 * MB, "Global cache; re-downloads on demand", false));
-  items.push_back(shared_item(home / ".cache" / "pip", "pip cache", "pip", ItemKind::Global, 880 * MB,
-                              "Global cache; re-downloads on demand", false));
-  items.back().suggested = false;
-  items.push_back(shared_item(home / "Downloads" / "node-v18.17.0-x64.msi", "node-v18.17.0-x64.msi",
-                              "Installer", ItemKind::Installer, 27 * MB, "Recent download", false));
-  items.back().suggested = false;
-  items.push_back(shared_item(home / ".rustup" / "toolchains" / "1.68.0-x86_64", "Rust 1.68.0", "Rust",
-                              ItemKind::Toolchain, 1 * GB + 260 * MB, "An older Rust toolchain", false));
-  items.back().suggested = false;
-  items.push_back(
-      shared_item(home / ".android" / "avd" / "Pixel_6_API_33.avd", "Pixel_6_API_33", "Android",
-                  ItemKind::Emulator, 8 * GB + 200 * MB,
-                  "Review: the emulator and the apps and data inside it. Create it again in Android "
-                  "Studio",
-                  true));
+      scanner::emulator_item(home / ".android" / "avd" / "Pixel_6_API_33.avd", {8 * GB + 200 * MB, 1400, {}}));
   return items;
+}
+
+// Items whose names and paths are longer than their boxes: a project with a generated name deep in a
+// client's folders, and a build folder named after its whole configuration.
+std::vector<ScanItem> long_items(const fs::path& home) {
+  return {
+      project_item(home,
+                   "clients/acme-corporation/2024-rebrand/web/customer-portal-frontend-monorepo-generated-by-"
+                   "the-enterprise-scaffolding-tool",
+                   "node_modules", "Node.js", 4 * GB + 120 * MB, 160),
+      project_item(home, "storage-engine", "cmake-build-relwithdebinfo-x86_64-linux-clang-17-asan-ubsan-lto-shared",
+                   "CMake", 5 * GB + 12 * MB, 75),
+  };
 }
 
 std::shared_ptr<Vornacle> base_view(bool dark, const Fixture& fixture) {
@@ -139,16 +119,26 @@ std::size_t index_of(const Vornacle& view, std::string_view label, std::string_v
 
 }  // namespace
 
+ScanItem project_item(const fs::path& home, std::string_view project, std::string_view folder,
+                      std::string_view ecosystem, std::uint64_t bytes, std::optional<std::uint64_t> idle,
+                      bool uncommitted) {
+  // The walk's own item function, so that label, kind and reason are what a scan gives.
+  return scanner::project_item(home / "code" / project / folder, {bytes, bytes / (48 * 1024), {}},
+                               rule_for(folder, ecosystem), {idle, false}, uncommitted);
+}
+
 const std::vector<std::string_view>& screen_names() {
   static const std::vector<std::string_view> names = {
       "welcome",          "scanning", "scanning-results", "results",      "details-shared", "status-trash",
-      "status-permanent", "empty",    "notice",           "notice-error", "update-banner",
+      "status-permanent", "empty",    "notice",           "notice-error", "update-banner",  "long-names",
   };
   return names;
 }
 
 Fixture::Fixture() : home_(fs::path(dir_.path().toStdString()) / "dev") {
-  for (const ScanItem& item : sample_items(home_)) {
+  std::vector<ScanItem> items = sample_items(home_);
+  for (ScanItem& item : long_items(home_)) items.push_back(std::move(item));
+  for (const ScanItem& item : items) {
     if (item.path.is_absolute()) fs::create_directories(item.path);
   }
 }
@@ -178,6 +168,14 @@ std::shared_ptr<Vornacle> screen_view(std::string_view name, bool dark, const Fi
   v.last_scan_time = std::chrono::milliseconds(8420);
   v.settings.keep = {fixture.home() / "code" / "mobile"};
   v.focused = index_of(v, "node_modules", "Node.js");
+  if (name == "long-names") {
+    std::vector<ScanItem> long_ones = long_items(fixture.home());
+    const fs::path focused = long_ones.front().path;
+    fill_results(v, std::move(long_ones));
+    for (std::size_t i = 0; i < v.results.size(); ++i) {
+      if (v.results[i].item.path == focused) v.focused = i;
+    }
+  }
   if (name == "details-shared") v.focused = index_of(v, "Unused Docker images", "Docker");
   if (name == "status-permanent") v.permanent = true;
   if (name == "notice") {
@@ -216,7 +214,7 @@ QImage render_screen(std::string_view name, bool dark, const Fixture& fixture, f
   if (name == "results") {
     // The pointer rests on a row, to show the hover look of the list.
     window.layout_frame();
-    const std::size_t hovered = index_of(*view, "build", "CMake");
+    const std::size_t hovered = index_of(*view, "cmake-build-debug", "CMake");
     if (const auto b = window.bounds_of(gui::ElementId("row", hovered)))
       window.mouse_move({b->x + 200, b->y + 20});
   }

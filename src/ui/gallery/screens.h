@@ -4,12 +4,15 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "gui/window.h"
+#include "scanner/scan_item.h"
 #include "ui/core/vornacle.h"
 #include "ui/filters/chip.h"
 #include "ui/window/list_model.h"
@@ -31,6 +34,13 @@ class Fixture {
   QTemporaryDir dir_;
   std::filesystem::path home_;
 };
+
+// A project item under `home` ("code/<project>/<folder>") as the walk makes it: the rule for `folder`
+// in a project of `ecosystem`, its age and size, and whether its repository has uncommitted changes.
+[[nodiscard]] scanner::ScanItem project_item(const std::filesystem::path& home, std::string_view project,
+                                             std::string_view folder, std::string_view ecosystem,
+                                             std::uint64_t bytes, std::optional<std::uint64_t> idle,
+                                             bool uncommitted = false);
 
 // A main view (no tick, no jobs) in the state of screen `name`, themed light or dark.
 [[nodiscard]] std::shared_ptr<Vornacle> screen_view(std::string_view name, bool dark, const Fixture& fixture);

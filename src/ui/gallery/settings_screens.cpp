@@ -17,7 +17,6 @@
 namespace vornacle::ui::gallery {
 
 namespace fs = std::filesystem;
-using scanner::ItemKind;
 using scanner::ScanItem;
 
 namespace {
@@ -28,29 +27,17 @@ constexpr std::uint64_t GB = 1ull << 30;
 constexpr std::uint64_t MARCH_4_2026 = 1772582400;
 constexpr std::uint64_t DAY = 86400;
 
-ScanItem preview_item(const fs::path& home, std::string_view project, std::string_view label, ItemKind kind,
-                      std::uint64_t bytes, std::uint64_t idle) {
-  ScanItem item;
-  item.path = home / "code" / project / label;
-  item.label = label;
-  item.kind = kind;
-  item.bytes = bytes;
-  item.idle_days = idle;
-  item.suggested = true;
-  return item;
-}
-
 std::vector<ScanItem> preview_items(const fs::path& home) {
   return {
-      preview_item(home, "ledger", "target", ItemKind::Build, 3 * GB + 410 * MB, 212),
-      preview_item(home, "shop", "node_modules", ItemKind::Deps, 1976 * MB, 94),
-      preview_item(home, "old-site", "node_modules", ItemKind::Deps, 1 * GB + 12 * MB, 420),
-      preview_item(home, "wasm-demo", "target", ItemKind::Build, 884 * MB, 61),
-      preview_item(home, "site", ".next", ItemKind::Build, 412 * MB, 41),
-      preview_item(home, "android-kit", ".gradle", ItemKind::Cache, 301 * MB, 133),
-      preview_item(home, "notes", "vendor", ItemKind::Deps, 96 * MB, 730),
-      preview_item(home, "scraper", "__pycache__", ItemKind::Cache, 38 * MB, 800),
-      preview_item(home, "blog", "dist", ItemKind::Build, 12 * MB, 45),
+      project_item(home, "ledger", "target", "Rust", 3 * GB + 410 * MB, 212),
+      project_item(home, "shop", "node_modules", "Node.js", 1976 * MB, 94),
+      project_item(home, "old-site", "node_modules", "Node.js", 1 * GB + 12 * MB, 420),
+      project_item(home, "wasm-demo", "target", "Rust", 884 * MB, 61),
+      project_item(home, "site", ".next", "Next.js", 412 * MB, 41),
+      project_item(home, "android-kit", ".gradle", "Gradle", 301 * MB, 133),
+      project_item(home, "notes", "vendor", "Composer", 96 * MB, 730),
+      project_item(home, "scraper", "__pycache__", "Python", 38 * MB, 800),
+      project_item(home, "blog", ".nuxt", "Nuxt", 12 * MB, 45),
   };
 }
 
@@ -88,6 +75,7 @@ const std::vector<Screen>& screens() {
       {"settings-busy", {"preview", 90}},
       {"settings-turning", {"master", 96}},
       {"settings-history", {"share-copy", 330}},
+      {"settings-history-long", {"share-copy", 330}},
       {"settings-about", {nullptr, 0, true}},
       {"settings-about-available", {nullptr, 0, true}},
       {"settings-about-checking", {nullptr, 0, true}},
@@ -259,6 +247,11 @@ std::shared_ptr<Vornacle> settings_view(std::string_view name, bool dark, const 
   v.auto_task = true;
   v.totals = {41 * GB + 310 * MB, 12345, MARCH_4_2026};
   v.history = sample_history();
+  if (name == "settings-history-long") {
+    v.history[3].note =
+        "Drive E: is not connected, and D:\\work\\clients\\acme-portal and D:\\work\\clients\\northwind-intranet "
+        "could not be read; nothing was scanned.";
+  }
   if (name == "settings-preview" || name == "settings-busy") v.preview = preview_items(home);
   if (name == "settings-busy") v.auto_status = "Scanning\u2026";
   if (name == "settings-turning") {

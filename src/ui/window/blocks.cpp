@@ -129,7 +129,8 @@ gui::Div detail_row(std::string label, gui::AnyElement value, const Palette& p) 
                        .text_size(13.5f)
                        .child(div().flex_shrink_0().text_colour(p.muted).child(std::move(label)))
                        .child(leader_line(p))
-                       .child(div().flex_shrink_0().child(std::move(value))));
+                       // A value that truncates gives way inside the row instead of leaving it.
+                       .child(div().min_w(px(0)).child(std::move(value))));
 }
 
 gui::Div detail_row(std::string label, std::string value, const Palette& p) {

@@ -198,10 +198,15 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
   std::string location = "managed by the tool";
   if (present) location = item.path.has_parent_path() ? view.home_relative_path(item.path.parent_path()) : "";
 
+  // A name longer than the pane ends with an ellipsis on its line instead of running under its edge.
   auto title = div().margin_top(rem(0.25)).flex_row().flex_wrap().gap_x(rem(0.5)).child(
-      heading(display_text(std::move(labels.title)), 30, p));
-  if (!labels.subtitle.empty())
-    title.child(heading("/ " + display_text(std::move(labels.subtitle)), 30, p).text_colour(p.muted));
+      heading(display_text(std::move(labels.title)), 30, p).min_w(px(0)).truncate());
+  if (!labels.subtitle.empty()) {
+    title.child(heading("/ " + display_text(std::move(labels.subtitle)), 30, p)
+                    .min_w(px(0))
+                    .truncate()
+                    .text_colour(p.muted));
+  }
 
   // What the item is takes the free height and gives way first in a short window; the actions stay.
   auto info = div()
@@ -209,8 +214,14 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
                   .min_h(px(0))
                   .overflow_hidden()
                   .flex_col()
-                  .child(div().text_size(12.5f).text_colour(p.muted).truncate().child(
-                      std::string(item.ecosystem) + " \u00b7 " + display_text(std::move(location))))
+                  // A long path loses its middle: the project's own folder at its end is what
+                  // tells the user where the item lies.
+                  .child(div()
+                             .flex_row()
+                             .text_size(12.5f)
+                             .text_colour(p.muted)
+                             .child(div().flex_shrink_0().child(std::string(item.ecosystem) + " \u00b7 "))
+                             .child(div().min_w(px(0)).truncate_path().child(display_text(std::move(location)))))
                   .child(std::move(title))
                   .child(div()
                              .font_family("Geist Mono")

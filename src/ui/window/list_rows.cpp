@@ -1,7 +1,10 @@
 // The rows of the results list: group headers with their tri-state checkbox, count and size, and item
 // rows with their checkbox, labels, idle age and size.
+#include <algorithm>
+#include <string>
 #include <utility>
 
+#include "gui/text.h"
 #include "scanner/format.h"
 #include "ui/core/handlers.h"
 #include "ui/window/blocks.h"
@@ -20,6 +23,8 @@ namespace {
 
 // Every row is this high; the list measures its rows from the first one.
 constexpr float ROW_HEIGHT = 40;
+// A folder's label squeezed by a long project name still shows a letter or two and "…".
+constexpr float SHORTEST_SUBTITLE = 40;
 
 gui::AnyElement group_header(Vornacle& view, std::size_t row, const ListRow::Header& header,
                              const Palette& p) {
@@ -105,15 +110,26 @@ gui::AnyElement item_row(Vornacle& view, std::size_t index, const Palette& p) {
   } else {
     row.hover([&p](HoverStyle s) { return s.bg(p.hover); });
   }
+  // Long names end with an ellipsis, and the idle age keeps its place right after them. The folder's
+  // label takes only what the project's name leaves, growing from a letter and "…" up to its own
+  // width, so that the name is cut only when it alone does not fit.
   auto labels_area =
       div().flex_1().min_w(px(0)).overflow_hidden().flex_row().items_center().gap(rem(0.5)).child(
-          div().font_weight(500).flex_shrink_0().child(display_text(std::move(labels.title))));
+          div().font_weight(500).min_w(px(0)).truncate().child(display_text(std::move(labels.title))));
   if (!labels.subtitle.empty()) {
-    labels_area.child(
-        div().text_colour(p.subtext).flex_shrink_0().child(display_text(std::move(labels.subtitle))));
+    std::string subtitle = display_text(std::move(labels.subtitle));
+    const float width = gui::measure_text(gui::ResolvedText{}, subtitle).max_content;  // at the row's 14 px
+    labels_area.child(div()
+                          .text_colour(p.subtext)
+                          .flex_basis(px(0))
+                          .flex_grow(1)
+                          .min_w(px(std::min(width, SHORTEST_SUBTITLE)))
+                          .max_w(px(width))
+                          .truncate()
+                          .child(std::move(subtitle)));
   }
   labels_area.child(
-      div().min_w(px(0)).text_size(12.5f).text_colour(p.muted).truncate().child(idle_text(item.idle_days)));
+      div().flex_shrink_0().text_size(12.5f).text_colour(p.muted).child(idle_text(item.idle_days)));
   if (kept) labels_area.child(div().text_size(12).text_colour(p.muted).flex_shrink_0().child("\u00b7 kept"));
   return row
       .child(div()
