@@ -150,6 +150,7 @@ TEST(KeptPaths, AKeptPathGivenThroughALinkCoversTheItemsFoundInItsTarget) {
   DrawnView d;
   const auto real = item(tree.folder("code/app/node_modules"), 512, ItemKind::Deps, true);
   d.view->settings.keep = {tree.link("links/app", tree.path("code/app"))};
+  d.view->keep_changed();
   d.add(real, false);
   d.frame();
   EXPECT_EQ(texts_of(d.window, gui::ElementId("row", 0)), "app|node_modules||\u00b7 kept|512 B");
@@ -171,6 +172,7 @@ TEST(ListRows, HeadersCountTheirVisibleItemsAndItemsShowTheirLabels) {
   d.add(item(tree.folder("code/api/node_modules"), 1024, ItemKind::Deps, true), false);
   d.add(item(tree.folder("code/kept/node_modules"), 512), false);
   d.view->settings.keep = {tree.path("code/kept")};
+  d.view->keep_changed();
   d.frame();
   EXPECT_TRUE(has(texts(*d.window.root()), "Suggested|2 items|3.00 KB"));
   EXPECT_TRUE(has(texts(*d.window.root()), "Active projects|1 item|512 B"));

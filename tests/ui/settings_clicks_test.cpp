@@ -106,6 +106,7 @@ TEST_F(SettingsPage, RulesFoldersAndKeptPathsAreSavedAfterEachClickAndDropThePre
                 "Nothing protected yet. Pick an item in the list and press Ctrl K to keep its project."),
             std::string::npos);
   view->settings.keep = {path("home/code/a"), path("home/code/b")};
+  view->keep_changed();
   ASSERT_TRUE(click_on_page(gui::ElementId("rm-k", 0)));
   EXPECT_EQ(load_settings().keep, std::vector<fs::path>{path("home/code/b")});
   EXPECT_FALSE(shown(gui::ElementId("rm-k", 1)));

@@ -38,20 +38,19 @@ void Vornacle::toggle_keep(std::size_t index, gui::Window& window) {
   if (index >= results.size()) return;
   const std::filesystem::path path = results[index].item.path;
   // A kept path covers the item as stored or in its canonical form, as everywhere else.
-  const auto covers = [&](const std::filesystem::path& kept) {
-    const std::vector<std::filesystem::path> forms = kept_forms({kept});
-    return std::any_of(forms.begin(), forms.end(),
-                       [&](const std::filesystem::path& form) { return platform::is_under(path, form); });
-  };
-  if (std::any_of(settings.keep.begin(), settings.keep.end(), covers)) {
-    std::erase_if(settings.keep, covers);
+  const std::vector<std::size_t> holding = kept().holding(path);
+  if (!holding.empty()) {
+    // From the back, so that the positions still to erase stay where they were.
+    for (auto at = holding.rbegin(); at != holding.rend(); ++at) {
+      settings.keep.erase(settings.keep.begin() + static_cast<std::ptrdiff_t>(*at));
+    }
   } else {
     const std::filesystem::path parent = path.parent_path();
     settings.keep.push_back(parent.empty() || parent == path ? path : parent);
   }
-  autoclean::save_settings(settings);
+  save_settings();
   for (ResultRow& row : results) {
-    if (is_kept(settings, row.item.path)) row.selected = false;
+    if (is_kept(*this, row.item.path)) row.selected = false;
   }
   window.request_frame();
 }
@@ -106,7 +105,7 @@ void add_picked_folders(Vornacle& view, std::vector<std::filesystem::path> folde
                     [&](const std::filesystem::path& f) { return platform::same_path(f, folder); });
     if (!known) view.settings.folders.push_back(std::move(folder));
   }
-  autoclean::save_settings(view.settings);
+  view.save_settings();
   view.preview.reset();
   view.window().request_frame();
 }

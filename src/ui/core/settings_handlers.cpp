@@ -16,7 +16,7 @@ namespace {
 
 // Saves the whole record, then drops the preview, which no longer matches the rules; then a frame.
 void commit(Vornacle& view, Window& window) {
-  autoclean::save_settings(view.settings);
+  view.save_settings();
   view.preview.reset();
   window.request_frame();
 }

@@ -82,10 +82,8 @@ void Vornacle::tick(gui::Window& window) {
     if (!found.empty()) {
       const std::optional<std::filesystem::path> remembered = focused_path(*this);
       results.reserve(results.size() + found.size());
-      // The kept paths as stored and in their canonical form, the form the scan's paths take.
-      const scanner::KeptPaths kept(settings.keep);
       for (scanner::ScanItem& item : found) {
-        const bool selected = item.suggested && !kept.holds(item.path);
+        const bool selected = item.suggested && !kept().holds(item.path);
         results.push_back(ResultRow{std::move(item), selected});
         fill_search_key(results.back());
       }
@@ -144,7 +142,7 @@ void Vornacle::apply(JobMessage message) {
           if (const bool* on = std::get_if<bool>(&m.result)) {
             auto_task = *on;
             settings.enabled = *on;
-            autoclean::save_settings(settings);
+            save_settings();
             notice = *on ? Notice{"Auto-clean is on. It runs daily at " + std::string(autoclean::RUN_TIME) +
                                       " in the background.",
                                   false}

@@ -20,6 +20,7 @@
 #include "gui/view.h"
 #include "gui/window.h"
 #include "scanner/drives.h"
+#include "scanner/roots.h"
 #include "scanner/scan.h"
 #include "scanner/scan_item.h"
 #include "ui/core/job_queue.h"
@@ -128,6 +129,16 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   void check_for_updates(gui::Window& window);
   // Keeps the project of result `index`, or stops keeping it; saves the settings.
   void toggle_keep(std::size_t index, gui::Window& window);
+  // Saves `settings` whole and brings the kept test up to date with it: every change of the settings
+  // made in the window is saved through here.
+  void save_settings();
+  // Rebuilds the kept test from `settings.keep`; the one place it is built, whenever the list changes
+  // (save_settings after every save, the view's construction after loading; a test or a gallery
+  // screen that fills the list itself).
+  void keep_changed();
+  // The kept test over `settings.keep` as of the last keep_changed, which every kept test of the
+  // window asks: the tick, the rows, the details, the group checkbox and the keys.
+  [[nodiscard]] const scanner::KeptPaths& kept() const { return kept_; }
   // Moves the focus by `step` among the visible items and scrolls its row into view.
   void move_focus(std::ptrdiff_t step);
   // Commits suggestion `index` as a chip (closing the palette when `close` or when a chip was edited).
@@ -198,6 +209,7 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   // The theme last given to the prompts and the folder picker.
   std::optional<bool> dialog_dark_;
   gui::Timer tick_timer_;
+  scanner::KeptPaths kept_;
 };
 
 // Runs `step(view, args..., window)` on the view while it lives: the listeners of the drawing hold the
@@ -219,11 +231,9 @@ struct ItemLabels {
 [[nodiscard]] ItemLabels item_labels(const scanner::ScanItem& item);
 
 // The kept-path test of the rows, the details, the group checkbox and the keys: `path` (a path the
-// scan found, so canonical) lies under one of the settings' kept paths, as stored or in its canonical
-// form, the same test the tick gives arriving items.
-[[nodiscard]] bool is_kept(const autoclean::Settings& settings, const std::filesystem::path& path);
-// The kept paths as stored and, where they exist, in their canonical form.
-[[nodiscard]] std::vector<std::filesystem::path> kept_forms(const std::vector<std::filesystem::path>& keep);
+// scan found, so canonical) lies under one of the view's kept paths, as stored or in its canonical
+// form. Reads no disk: every drawn row asks.
+[[nodiscard]] bool is_kept(const Vornacle& view, const std::filesystem::path& path);
 
 // Stable sort of the results by size, largest first.
 void sort_rows_by_size(std::vector<ResultRow>& rows);
