@@ -192,6 +192,7 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   std::optional<std::vector<scanner::ScanItem>> preview;
   std::optional<std::string> auto_status;
   std::optional<bool> auto_task;
+  gui::ScrollHandle kept_scroll;  // the settings page's list of kept paths
 
   // Jobs and updates.
   JobQueue messages;
