@@ -156,6 +156,10 @@ bool KeptPaths::holds(const fs::path& path) const {
   return canonical && holds_as_given(*canonical);
 }
 
+bool KeptPaths::holds(const ScanItem& item) const {
+  return is_shared_kind(item.kind) ? holds(item.path) : holds_as_given(item.path);
+}
+
 std::vector<std::size_t> KeptPaths::holding(const fs::path& path) const {
   std::vector<std::size_t> positions;
   (void)walk(path, [&](const Node& node) {

@@ -9,6 +9,7 @@
 
 #include "platform/native.h"
 #include "platform/text.h"
+#include "scanner/scan_item.h"
 
 namespace vornacle::scanner {
 
@@ -48,6 +49,11 @@ class KeptPaths {
   // The same for `path` as given only, which reads nothing from the disk: for the scan's own paths,
   // which are canonical already, as every drawn row asks about its item.
   [[nodiscard]] bool holds_as_given(const std::filesystem::path& path) const;
+  // Whether an item a scan found lies under one of the kept paths, as `holds` tells for its path. A
+  // project item (deps, build, cache) is canonical as found: its root is, and a walk enters no link,
+  // so only a shared item, whose location may be a link, has its path made canonical (a file-system
+  // call that a scan of 100,000 items would otherwise make 100,000 times).
+  [[nodiscard]] bool holds(const ScanItem& item) const;
   // The positions in the list given to the constructor of the kept paths that hold `path` as given,
   // as stored or in their canonical form, in ascending order: the entries that stop keeping it.
   [[nodiscard]] std::vector<std::size_t> holding(const std::filesystem::path& path) const;

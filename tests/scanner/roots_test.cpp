@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "scanner/scan_item.h"
 
 #include "support/temp_tree.h"
 
@@ -180,6 +181,26 @@ TEST(KeptPaths, ManyKeptPathsAnswerAsTheComponentTestOfEach) {
     EXPECT_EQ(one_by_one, c.held) << c.what << ": the component test of each kept path";
   }
   EXPECT_TRUE(KeptPaths({"/"}).holds_as_given("/anything/at/all")) << "the root keeps every absolute path";
+}
+
+TEST(KeptPaths, AScanItemIsTestedAsFoundAndASharedOneAlsoInItsCanonicalForm) {
+  TempTree tree;
+  tree.folder("code/app/node_modules");
+  tree.folder("data/pip");
+  const KeptPaths kept({tree.path("code/app"), tree.path("data")});
+  ScanItem project;
+  project.kind = ItemKind::Deps;
+  project.path = tree.path("code/app/node_modules");
+  EXPECT_TRUE(kept.holds(project));
+  project.path = tree.path("code/application/node_modules");
+  EXPECT_FALSE(kept.holds(project));
+#ifndef _WIN32
+  // A cache location the program names may be a link to where the files are.
+  ScanItem cache;
+  cache.kind = ItemKind::Global;
+  cache.path = tree.link("home/.cache/pip", tree.path("data/pip"));
+  EXPECT_TRUE(kept.holds(cache)) << "a shared item through a link, kept at its target";
+#endif
 }
 
 TEST(KeptPaths, HoldingNamesEveryEntryThatKeepsAPathAsStoredOrCanonical) {

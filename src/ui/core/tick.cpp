@@ -83,7 +83,7 @@ void Vornacle::tick(gui::Window& window) {
       const std::optional<std::filesystem::path> remembered = focused_path(*this);
       results.reserve(results.size() + found.size());
       for (scanner::ScanItem& item : found) {
-        const bool selected = item.suggested && !kept().holds(item.path);
+        const bool selected = item.suggested && !kept().holds(item);
         results.push_back(ResultRow{std::move(item), selected});
         fill_search_key(results.back());
       }
