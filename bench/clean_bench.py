@@ -12,6 +12,14 @@ way that caused it. The rounds alternate which copy goes first. Afterwards both 
 same entries, so both ways removed the same folders.
 
 HOME and XDG_* point into a temporary folder, so no real settings or totals are read or written.
+
+    clean_bench.py VORNACLE KIT TREES --kept-preview N [--kept K] [--rounds R] [--json OUT]
+
+Times instead the preview `vornacle clean TREE --older-than 0d --json` (nothing removed) of a tree of
+N idle projects, each with a package.json and a node_modules folder, with no kept paths and with K
+kept folders (default 2,000) in the settings, in turn round after round. The kept folders exist
+beside the projects and hold none of them, so both previews list the same N items and the difference
+is the kept test alone.
 """
 import argparse, json, os, shutil, statistics, subprocess, sys, tempfile, time
 
@@ -71,6 +79,59 @@ def clean(vornacle, tree, env):
     return clean_s, [os.path.relpath(item["path"], tree) for item in items]
 
 
+def make_projects(tree, count, kept):
+    """`count` projects idle since 2020 and `kept` empty folders beside them; made once and reused."""
+    marker = os.path.join(tree, ".made-%d-%d-v2" % (count, kept))
+    if os.path.exists(marker):
+        return
+    if os.path.exists(tree):
+        shutil.rmtree(tree)
+    old = time.mktime((2020, 1, 1, 0, 0, 0, 0, 0, -1))
+    for i in range(count):
+        project = os.path.join(tree, "project-%d" % i)
+        os.makedirs(os.path.join(project, "node_modules", "left-pad"))
+        with open(os.path.join(project, "package.json"), "w") as out:
+            out.write("{}\n")
+        # Sparse, so that the folder passes the smallest item size without taking the disk.
+        with open(os.path.join(project, "node_modules", "left-pad", "index.js"), "w") as out:
+            out.truncate(2 << 20)
+        for folder, subfolders, names in os.walk(project, topdown=False):
+            for entry in subfolders + names:
+                os.utime(os.path.join(folder, entry), (old, old))
+            os.utime(folder, (old, old))
+    for i in range(kept):
+        os.makedirs(os.path.join(tree, "kept-%d" % i))
+    open(marker, "w").close()
+
+
+def kept_preview(args, env):
+    tree = os.path.join(args.trees, "kept-preview")
+    make_projects(tree, args.kept_preview, args.kept)
+    settings = os.path.join(env["XDG_CONFIG_HOME"], "Vornacle", "auto.json")
+    os.makedirs(os.path.dirname(settings), exist_ok=True)
+    kept = [os.path.join(tree, "kept-%d" % i) for i in range(args.kept)]
+    times = {0: [], args.kept: []}
+    for number in range(args.rounds):
+        for count in ([0, args.kept] if number % 2 == 0 else [args.kept, 0]):
+            with open(settings, "w") as out:
+                json.dump({"keep": kept[:count]}, out)
+            seconds, result = timed([args.vornacle, "clean", tree, "--older-than", "0d", "--json"], env)
+            listed = len(json.loads(result.stdout)) if result.returncode == 0 else -1
+            if listed != args.kept_preview:
+                sys.exit("the preview with %d kept paths listed %d items: %s" % (count, listed, result.stderr))
+            times[count].append(seconds)
+            print("round %d: %5d kept paths, %.3f s" % (number + 1, count, seconds), file=sys.stderr)
+    none, some = statistics.median(times[0]), statistics.median(times[args.kept])
+    print("| clean preview of %d items (median of %d rounds) | s |" % (args.kept_preview, args.rounds))
+    print("|---|---|")
+    print("| no kept paths | %.3f |" % none)
+    print("| %d kept paths | %.3f (%.2f x) |" % (args.kept, some, some / none))
+    if args.json:
+        with open(args.json, "w") as out:
+            json.dump({"items": args.kept_preview, "kept": args.kept, "seconds": {str(k): v for k, v in times.items()}},
+                      out, indent=2)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -80,12 +141,18 @@ def main():
     parser.add_argument("--files", type=int, default=200000)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--json")
+    parser.add_argument("--kept-preview", type=int, default=0)
+    parser.add_argument("--kept", type=int, default=2000)
     args = parser.parse_args()
 
     home = tempfile.mkdtemp(prefix="vornacle-clean-bench-")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                XDG_DATA_HOME=os.path.join(home, ".local/share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
                XDG_STATE_HOME=os.path.join(home, ".local/state"))
+    if args.kept_preview:
+        kept_preview(args, env)
+        shutil.rmtree(home)
+        return
     by_rm = os.path.join(args.trees, "clean-by-rm")
     by_vornacle = os.path.join(args.trees, "clean-by-vornacle")
     rounds = []

@@ -36,7 +36,7 @@ bool allows(const Settings& settings, const scanner::KeptPaths& kept, const scan
   if (!kind_allowed(settings, item.kind)) return false;
   if (item.review || item.uncommitted) return false;
   if (!item.idle_days || *item.idle_days < settings.days) return false;
-  return !kept.holds(item.path);
+  return !kept.holds(item);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ bool keeps_item(const scanner::ScanItem& item, const Options& options, const sca
   } else if (!scanner::is_shared_kind(item.kind)) {
     return false;
   }
-  return !kept.holds(item.path);
+  return !kept.holds(item);
 }
 
 std::vector<scanner::ScanItem> kept_items(std::vector<scanner::ScanItem> items, const Options& options,

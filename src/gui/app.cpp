@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPointer>
@@ -20,9 +21,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "gui/placement.h"
+#include "gui/services.h"
 
 namespace vornacle::gui {
 
@@ -413,6 +419,37 @@ bool WindowHandle::close() const {
   return true;
 }
 
+// ---- The surface choice
+
+namespace {
+
+// The renderer of a plain context (no multisampling: the cheapest context the driver makes), or none
+// when no context can be made and used.
+std::optional<std::string> default_renderer() {
+  QOpenGLContext context;
+  if (!context.create()) return std::nullopt;
+  QOffscreenSurface surface;
+  surface.setFormat(context.format());
+  surface.create();
+  if (!surface.isValid() || !context.makeCurrent(&surface)) return std::nullopt;
+  const auto* text = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+  std::string renderer = text != nullptr ? text : "";
+  context.doneCurrent();
+  return renderer;
+}
+
+// Renderers that draw on the processor (Mesa's, and the one Windows falls back to without a display
+// driver): the raster engine draws the same frames for less, where a multisampled OpenGL surface
+// costs a slow first frame and about 135 MiB more.
+constexpr std::string_view SOFTWARE_RENDERERS[] = {"llvmpipe", "softpipe", "Microsoft Basic Render Driver"};
+
+}  // namespace
+
+bool is_software_renderer(std::string_view renderer) {
+  return std::any_of(std::begin(SOFTWARE_RENDERERS), std::end(SOFTWARE_RENDERERS),
+                     [&](std::string_view name) { return renderer.find(name) != std::string_view::npos; });
+}
+
 // ---- App
 
 App::App(int& argc, char** argv) {
@@ -422,12 +459,11 @@ App::App(int& argc, char** argv) {
 
   const QByteArray wanted = qgetenv("VORNACLE_SURFACE");
   const QString platform = QGuiApplication::platformName();
-  if (wanted != "raster" && platform != "offscreen" && platform != "minimal") {
-    QSurfaceFormat format;
-    format.setSamples(4);
-    QOpenGLContext probe;
-    probe.setFormat(format);
-    if (probe.create()) surface_ = Surface::OpenGL;
+  // Without a display adapter there is no hardware renderer to find, and loading OpenGL to learn that
+  // (a software renderer's libraries) would cost the first frame more than its whole drawing.
+  if (wanted != "raster" && platform != "offscreen" && platform != "minimal" && has_graphics_adapter()) {
+    const std::optional<std::string> renderer = default_renderer();
+    if (renderer && !is_software_renderer(*renderer)) surface_ = Surface::OpenGL;
   }
   if (wanted == "opengl" && surface_ == Surface::Raster) {
     QOpenGLContext probe;

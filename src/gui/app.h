@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <typeindex>
 #include <unordered_map>
@@ -110,6 +111,10 @@ class Timer {
 
 enum class Surface : std::uint8_t { Raster, OpenGL };
 
+// Whether an OpenGL renderer string (GL_RENDERER) names a renderer that draws on the processor:
+// llvmpipe, softpipe or the Microsoft Basic Render Driver.
+[[nodiscard]] bool is_software_renderer(std::string_view renderer);
+
 class App {
  public:
   // Makes the QApplication (or adopts the one that exists) and registers nothing else.
@@ -201,8 +206,10 @@ class App {
     appearance_observers_.push_back(std::move(observer));
   }
 
-  // The surface chosen at start: OpenGL with 4x multisampling when a context can be made (and
-  // VORNACLE_SURFACE is not "raster"), the raster engine otherwise.
+  // The surface chosen at start: OpenGL with 4x multisampling when the machine has a display adapter
+  // (has_graphics_adapter) and a plain context's renderer is no software renderer (and
+  // VORNACLE_SURFACE is not "raster"; "opengl" takes it whenever a context can be made), the raster
+  // engine otherwise.
   [[nodiscard]] Surface surface() const { return surface_; }
 
  private:

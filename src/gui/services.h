@@ -55,6 +55,12 @@ bool open_url(const std::string& url);
 // items, opens the folder that holds it.
 void reveal_path(const std::filesystem::path& path);
 
+// Whether the machine has a display adapter that OpenGL could draw on in hardware. Without one every
+// OpenGL renderer is a software one, and choosing the surface needs no OpenGL at all. Linux: a DRM
+// device (/dev/dri/card*, /dev/dri/renderD*) or an NVIDIA device (/dev/nvidia0). Windows: a DXGI
+// adapter other than the Microsoft Basic Render Driver. True when the system cannot tell.
+[[nodiscard]] bool has_graphics_adapter();
+
 // Sends a desktop notification; safe to call from any thread; false when no notification service took
 // it. On Windows it is the tray icon's balloon.
 bool notify(const std::string& title, const std::string& body, const std::string& app_name);

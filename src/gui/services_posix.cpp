@@ -1,5 +1,6 @@
 // Desktop services on Linux: the Qt folder dialog, and the freedesktop.org D-Bus interfaces for the
-// colour scheme (the desktop portal), the file manager and notifications.
+// colour scheme (the desktop portal), the file manager and notifications; the device files of the
+// display adapters.
 #include <QAbstractItemView>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,7 +13,10 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QUrl>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "gui/app.h"
 #include "gui/services.h"
@@ -211,6 +215,16 @@ bool tray_host_silent(std::chrono::milliseconds limit) {
   get << kStatusNotifierWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
   // An error is an answer too: only waiting in vain makes the host silent.
   return is_no_answer(bus.call(get, QDBus::Block, wait));
+}
+
+bool has_graphics_adapter() {
+  std::error_code error;
+  if (std::filesystem::exists("/dev/nvidia0", error)) return true;
+  for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return false;
 }
 
 bool notify(const std::string& title, const std::string& body, const std::string& app_name) {

@@ -1,6 +1,6 @@
 // Desktop services on Windows: the AppsUseLightTheme registry value for the appearance, the shell's
 // folder dialog (several folders), Explorer with the item selected, the shell's handler for a web or
-// mail address, and the tray icon's balloon for notifications. The clipboard is Qt's, which is the
+// mail address, the tray icon's balloon for notifications, and the display adapters. The clipboard is Qt's, which is the
 // system's own here.
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -10,6 +10,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+// The display adapters, for the surface choice.
+#include <dxgi.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -165,6 +167,36 @@ bool open_url(const std::string& url) {
   const auto rc = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   return rc > 32;
+}
+
+bool has_graphics_adapter() {
+  // Loaded here rather than linked: the program asks once, at start.
+  const HMODULE dxgi = LoadLibraryW(L"dxgi.dll");
+  if (dxgi == nullptr) return true;
+  using CreateFactory = HRESULT(WINAPI*)(REFIID, void**);
+  const auto create =
+      reinterpret_cast<CreateFactory>(reinterpret_cast<void*>(GetProcAddress(dxgi, "CreateDXGIFactory1")));
+  IDXGIFactory1* factory = nullptr;
+  if (create == nullptr || FAILED(create(__uuidof(IDXGIFactory1), reinterpret_cast<void**>(&factory)))) {
+    FreeLibrary(dxgi);
+    return true;
+  }
+  // The Microsoft Basic Render Driver draws on the processor; it is the adapter with these numbers.
+  constexpr UINT BASIC_RENDER_VENDOR = 0x1414;
+  constexpr UINT BASIC_RENDER_DEVICE = 0x8c;
+  bool found = false;
+  IDXGIAdapter1* adapter = nullptr;
+  for (UINT i = 0; !found && factory->EnumAdapters1(i, &adapter) != DXGI_ERROR_NOT_FOUND; ++i) {
+    DXGI_ADAPTER_DESC1 description{};
+    if (SUCCEEDED(adapter->GetDesc1(&description))) {
+      const bool basic = description.VendorId == BASIC_RENDER_VENDOR && description.DeviceId == BASIC_RENDER_DEVICE;
+      found = !basic && (description.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) == 0;
+    }
+    adapter->Release();
+  }
+  factory->Release();
+  FreeLibrary(dxgi);
+  return found;
 }
 
 bool notify(const std::string& title, const std::string& body, const std::string& app_name) {

@@ -81,11 +81,6 @@ std::string lossy_utf16(std::basic_string_view<Char> units) {
 }
 
 // One component of a path for the comparisons: a view into the path's own text.
-struct Component {
-  NativeView text;
-  bool root = false;  // the separator that makes a path absolute
-};
-
 constexpr bool is_separator(NativeChar c) {
   return c == NativeChar('/') || c == NativeChar('\\');
 }
@@ -122,16 +117,18 @@ NativeView without_extended_prefix(NativeView text) {
   return text;
 }
 
+}  // namespace
+
 // Splits at every run of separators. A leading separator, or one right after a leading drive letter,
 // becomes a root component, so that "C:\a" and "C:a" (relative to the drive's current folder) differ,
 // and "/a" differs from "a". Interior "." components name the same folder and are left out; on
 // Windows a ".." component also takes out the one before it.
-std::vector<Component> components(NativeView text) {
+std::vector<PathComponent> path_components(NativeView text) {
   if constexpr (WINDOWS_PATHS) text = without_extended_prefix(text);
-  std::vector<Component> parts;
+  std::vector<PathComponent> parts;
   std::size_t at = 0;
   if (text.size() >= 2 && is_drive(text.substr(0, 2))) {
-    parts.push_back({text.substr(0, 2)});
+    parts.push_back({text.substr(0, 2), false, true});
     at = 2;
   }
   if (at < text.size() && is_separator(text[at])) parts.push_back({text.substr(at, 1), true});
@@ -144,10 +141,10 @@ std::vector<Component> components(NativeView text) {
     if (part.size() == 1 && part[0] == NativeChar('.') && !parts.empty()) continue;
     if (WINDOWS_PATHS && part.size() == 2 && part[0] == NativeChar('.') && part[1] == NativeChar('.') &&
         !parts.empty()) {
-      const Component& last = parts.back();
+      const PathComponent& last = parts.back();
       // The root has no parent; a drive letter or a ".." of a relative path stays.
       if (last.root) continue;
-      if (!(parts.size() == 1 && is_drive(last.text)) && last.text != part) {
+      if (!last.drive && last.text != part) {
         parts.pop_back();
         continue;
       }
@@ -157,22 +154,24 @@ std::vector<Component> components(NativeView text) {
   return parts;
 }
 
-int compare_components(const Component& a, const Component& b, bool first) {
+int compare_path_components(const PathComponent& a, const PathComponent& b) {
   // The root sorts before every name, so that a folder comes right before what lies inside it.
   if (a.root || b.root) return static_cast<int>(b.root) - static_cast<int>(a.root);
-  if (first && is_drive(a.text) && is_drive(b.text)) {
+  if (a.drive && b.drive) {
     return static_cast<int>(lower_ascii_char(a.text[0])) - static_cast<int>(lower_ascii_char(b.text[0]));
   }
   return compare_names(a.text, b.text);
 }
 
+namespace {
+
 // Whether the first components of `path` are those of `prefix`; with `whole`, also no more.
 bool starts_with(const std::filesystem::path& path, const std::filesystem::path& prefix, bool whole) {
-  const std::vector<Component> of_path = components(path.native());
-  const std::vector<Component> of_prefix = components(prefix.native());
+  const std::vector<PathComponent> of_path = path_components(path.native());
+  const std::vector<PathComponent> of_prefix = path_components(prefix.native());
   if (of_prefix.size() > of_path.size() || (whole && of_prefix.size() != of_path.size())) return false;
   for (std::size_t i = 0; i < of_prefix.size(); ++i) {
-    if (compare_components(of_path[i], of_prefix[i], i == 0) != 0) return false;
+    if (compare_path_components(of_path[i], of_prefix[i]) != 0) return false;
   }
   return true;
 }
@@ -312,11 +311,11 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 int compare_paths(const std::filesystem::path& a, const std::filesystem::path& b) {
-  const std::vector<Component> of_a = components(a.native());
-  const std::vector<Component> of_b = components(b.native());
+  const std::vector<PathComponent> of_a = path_components(a.native());
+  const std::vector<PathComponent> of_b = path_components(b.native());
   const std::size_t common = std::min(of_a.size(), of_b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    if (const int order = compare_components(of_a[i], of_b[i], i == 0); order != 0) return order < 0 ? -1 : 1;
+    if (const int order = compare_path_components(of_a[i], of_b[i]); order != 0) return order < 0 ? -1 : 1;
   }
   if (of_a.size() == of_b.size()) return 0;
   return of_a.size() < of_b.size() ? -1 : 1;

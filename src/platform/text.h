@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/native.h"
 
@@ -64,6 +65,21 @@ namespace vornacle::platform {
 // The order that same_path agrees with, component by component (negative, zero or positive). A path
 // sorts right before every path inside it, and the paths inside it come before anything after it.
 [[nodiscard]] int compare_paths(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// One component of a path as same_path, compare_paths and is_under read it: a view into the path's
+// text, the root separator (`root`), or a drive letter with its colon leading the path (`drive`).
+struct PathComponent {
+  NativeView text;
+  bool root = false;
+  bool drive = false;
+};
+
+// The components of a path in the reading that same_path describes, in order.
+[[nodiscard]] std::vector<PathComponent> path_components(NativeView path);
+
+// The order of two components at the same place in two paths, as compare_paths orders them: the
+// root first, two drive letters without regard to case, every other pair by compare_names.
+[[nodiscard]] int compare_path_components(const PathComponent& a, const PathComponent& b);
 
 // The kept-path test: true when the components of `kept` are, one by one, the first components of
 // `path` (the kept path itself included; a sibling whose name only begins with the same letters is

@@ -2,10 +2,14 @@
 // The folders a scan starts from, and the kept paths, in the one form that the scan's paths take: the
 // canonical form, so that ".", "./d", "d/", "x/d/.." and a link to d all name the same root, and the
 // kept-path test meets the items' paths in the form they were found in.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <vector>
 
 #include "platform/native.h"
+#include "platform/text.h"
+#include "scanner/scan_item.h"
 
 namespace vornacle::scanner {
 
@@ -29,8 +33,10 @@ struct ScanRoot {
 // costs one sort and one pass, whatever the number of roots.
 [[nodiscard]] std::vector<ScanRoot> plan_roots(const std::vector<std::filesystem::path>& roots);
 
-// The kept paths of the settings, each as stored and, when it exists, in its canonical form. The
-// stored list is not changed.
+// The kept paths of the settings, each as stored and, when it exists, in its canonical form, held as
+// a tree of their components: the test walks the components of the path it is given, one branch
+// search per component, so it costs the same with ten thousand kept paths as with three. Built once
+// per change of the kept list (the canonical forms read the disk). The stored list is not changed.
 class KeptPaths {
  public:
   KeptPaths() = default;
@@ -40,9 +46,46 @@ class KeptPaths {
   // component (platform::is_under: the kept path itself included, never a sibling whose name merely
   // begins the same).
   [[nodiscard]] bool holds(const std::filesystem::path& path) const;
+  // The same for `path` as given only, which reads nothing from the disk: for the scan's own paths,
+  // which are canonical already, as every drawn row asks about its item.
+  [[nodiscard]] bool holds_as_given(const std::filesystem::path& path) const;
+  // Whether an item a scan found lies under one of the kept paths, as `holds` tells for its path. A
+  // project item (deps, build, cache) is canonical as found: its root is, and a walk enters no link,
+  // so only a shared item, whose location may be a link, has its path made canonical (a file-system
+  // call that a scan of 100,000 items would otherwise make 100,000 times).
+  [[nodiscard]] bool holds(const ScanItem& item) const;
+  // The positions in the list given to the constructor of the kept paths that hold `path` as given,
+  // as stored or in their canonical form, in ascending order: the entries that stop keeping it.
+  [[nodiscard]] std::vector<std::size_t> holding(const std::filesystem::path& path) const;
 
  private:
-  std::vector<std::filesystem::path> forms_;
+  // One step down the tree: a component's text (a drive letter in lower case) and the node it leads to.
+  struct Branch {
+    platform::NativeString text;
+    bool root = false;
+    bool drive = false;
+    std::uint32_t node = 0;
+    [[nodiscard]] platform::PathComponent component() const { return {text, root, drive}; }
+  };
+  struct Node {
+    std::vector<std::size_t> kept;  // the positions of the kept paths that end here
+    std::vector<Branch> branches;   // in the order of platform::compare_path_components
+  };
+  void add(const std::vector<platform::PathComponent>& components, std::size_t position);
+  // Calls `visit` with each node that a kept path ends at on the way down `path`, from the top, until
+  // it returns true; true when one did.
+  template <class Visit>
+  bool walk(const std::filesystem::path& path, Visit visit) const;
+  // The first branch of the list that does not come before `component`.
+  template <class Branches>
+  static auto lower_branch(Branches& branches, const platform::PathComponent& component) {
+    return std::lower_bound(branches.begin(), branches.end(), component,
+                            [](const Branch& branch, const platform::PathComponent& wanted) {
+                              return platform::compare_path_components(branch.component(), wanted) < 0;
+                            });
+  }
+
+  std::vector<Node> nodes_;  // the first is the root of the tree; empty when nothing is kept
 };
 
 }  // namespace vornacle::scanner

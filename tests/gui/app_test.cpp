@@ -7,15 +7,19 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "event_loop.h"
+#include "gui/services.h"
 
 namespace vornacle::gui {
 namespace {
@@ -32,14 +36,53 @@ class AppTest : public testing::Test {
   App app{argc, argv};
 };
 
+// The renderer of a plain context on this display, as the driver names it; empty without one.
+std::string renderer_here() {
+  QOpenGLContext context;
+  QOffscreenSurface surface;
+  if (!context.create()) return {};
+  surface.setFormat(context.format());
+  surface.create();
+  if (!context.makeCurrent(&surface)) return {};
+  const auto* text = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+  std::string renderer = text != nullptr ? text : "";
+  context.doneCurrent();
+  return renderer;
+}
+
 TEST_F(AppTest, ChoosesItsSurfaceOnceAtStart) {
+  const QByteArray wanted = qgetenv("VORNACLE_SURFACE");
   if (QGuiApplication::platformName() == "offscreen") {
     EXPECT_EQ(app.surface(), Surface::Raster) << "no display, no OpenGL";
-  } else {
+  } else if (wanted == "opengl") {
     QOpenGLContext probe;
-    EXPECT_EQ(app.surface(), probe.create() ? Surface::OpenGL : Surface::Raster);
+    EXPECT_EQ(app.surface(), probe.create() ? Surface::OpenGL : Surface::Raster) << "asked for OpenGL";
+  } else if (!has_graphics_adapter()) {
+    EXPECT_EQ(app.surface(), Surface::Raster) << "no display adapter, only software renderers";
+  } else if (wanted != "raster") {
+    const std::string renderer = renderer_here();
+    EXPECT_EQ(app.surface(), renderer.empty() || is_software_renderer(renderer) ? Surface::Raster : Surface::OpenGL)
+        << "renderer: " << renderer;
   }
   EXPECT_EQ(App::current(), &app);
+}
+
+TEST(SoftwareRenderer, NamesTheRenderersThatDrawOnTheProcessor) {
+  struct Case {
+    const char* renderer;
+    bool software;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Microsoft Basic Render Driver", true},
+      {"D3D12 (Microsoft Basic Render Driver)", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6800 XT (navi21, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_software_renderer(c.renderer), c.software) << c.renderer;
 }
 
 TEST_F(AppTest, TimersKeepTheExactPeriodsAskedFor) {

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/text.h"
+#include "scanner/scan_item.h"
 
 #include "support/temp_tree.h"
 
@@ -126,10 +130,93 @@ TEST(KeptPaths, KeptPathsMatchTheCanonicalPathsOfItems) {
   cases.push_back(
       {"an item found through a link", tree.path("x/kp/a"), tree.path("linked/a/node_modules"), true});
 #endif
+  cases.push_back({"the kept path is the item", tree.path("x/kp/a"), tree.path("x/kp/a"), true});
+  cases.push_back({"a prefix that is no component", tree.path("x/kp/a"), tree.path("x/kp/ab"), false});
+  cases.push_back({"an item above the kept path", tree.path("x/kp/a"), tree.path("x/kp"), false});
   for (const auto& c : cases) EXPECT_EQ(KeptPaths({c.kept}).holds(c.item), c.held) << c.what;
 
   EXPECT_FALSE(KeptPaths().holds(tree.path("x/kp/a")));
   EXPECT_FALSE(KeptPaths({""}).holds(tree.path("x/kp/a")));
+}
+
+// The test walks a tree of the kept paths' components; it must answer exactly as the component test
+// of each kept path would, with many kept paths side by side. Paths that do not exist: no canonical
+// forms, only the components.
+TEST(KeptPaths, ManyKeptPathsAnswerAsTheComponentTestOfEach) {
+  std::vector<fs::path> kept;
+  for (int i = 0; i < 2000; ++i) kept.push_back("/nowhere/code/project-" + std::to_string(i));
+  kept.insert(kept.end(), {"/nowhere/code/app", "/nowhere/work//client/./site/", "c:/tools/sdk", "relative/kept"});
+  struct Case {
+    const char* what;
+    fs::path item;
+    bool held;
+  };
+  std::vector<Case> cases = {
+      {"equal to a kept path", "/nowhere/code/app", true},
+      {"inside a kept path", "/nowhere/code/app/node_modules", true},
+      {"inside one of the many", "/nowhere/code/project-1999/target", true},
+      {"a prefix that is no component", "/nowhere/code/app-two/node_modules", false},
+      {"a name that one of the many begins with", "/nowhere/code/project-19999/target", false},
+      {"above every kept path", "/nowhere/code", false},
+      {"repeated separators, . and a trailing separator", "/nowhere//code/./app//node_modules/", true},
+      {"kept with repeated separators and .", "/nowhere/work/client/site/build", true},
+      {"the drive letter in another case", "C:/tools/sdk/bin", true},
+      {"the drive letter and the root separator", "c:tools/sdk", false},
+      {"relative, as stored", "relative/kept/x", true},
+      {"relative against absolute", "/relative/kept/x", false},
+      {"the root alone", "/", false},
+      {"backslashes separate too", "\\nowhere\\code/app\\node_modules", true},
+  };
+#ifdef _WIN32
+  cases.push_back({"a name in another case", "/NOWHERE/Code/APP/node_modules", true});
+  cases.push_back({"the extended-length prefix", "\\\\?\\C:\\tools\\sdk\\bin", true});
+  cases.push_back({".. taken out", "c:/tools/other/../sdk/bin", true});
+#else
+  cases.push_back({"a name in another case", "/NOWHERE/Code/APP/node_modules", false});
+#endif
+  const KeptPaths tree(kept);
+  for (const auto& c : cases) {
+    EXPECT_EQ(tree.holds_as_given(c.item), c.held) << c.what;
+    const bool one_by_one = std::any_of(kept.begin(), kept.end(), [&](const fs::path& k) { return platform::is_under(c.item, k); });
+    EXPECT_EQ(one_by_one, c.held) << c.what << ": the component test of each kept path";
+  }
+  EXPECT_TRUE(KeptPaths({"/"}).holds_as_given("/anything/at/all")) << "the root keeps every absolute path";
+}
+
+TEST(KeptPaths, AScanItemIsTestedAsFoundAndASharedOneAlsoInItsCanonicalForm) {
+  TempTree tree;
+  tree.folder("code/app/node_modules");
+  tree.folder("data/pip");
+  const KeptPaths kept({tree.path("code/app"), tree.path("data")});
+  ScanItem project;
+  project.kind = ItemKind::Deps;
+  project.path = tree.path("code/app/node_modules");
+  EXPECT_TRUE(kept.holds(project));
+  project.path = tree.path("code/application/node_modules");
+  EXPECT_FALSE(kept.holds(project));
+#ifndef _WIN32
+  // A cache location the program names may be a link to where the files are.
+  ScanItem cache;
+  cache.kind = ItemKind::Global;
+  cache.path = tree.link("home/.cache/pip", tree.path("data/pip"));
+  EXPECT_TRUE(kept.holds(cache)) << "a shared item through a link, kept at its target";
+#endif
+}
+
+TEST(KeptPaths, HoldingNamesEveryEntryThatKeepsAPathAsStoredOrCanonical) {
+  TempTree tree;
+  tree.folder("code/app/node_modules");
+  const std::vector<fs::path> kept = {tree.path("code/other"), tree.path("code"), tree.path("code/app"), "",
+                                      tree.root() / "code/./app/../app", tree.path("code/app/node_modules/x")};
+  const KeptPaths paths(kept);
+  EXPECT_EQ(paths.holding(tree.path("code/app/node_modules")), (std::vector<std::size_t>{1, 2, 4}));
+  EXPECT_EQ(paths.holding(tree.path("code/elsewhere")), (std::vector<std::size_t>{1}));
+  EXPECT_TRUE(paths.holding(tree.path("codes")).empty());
+#ifndef _WIN32
+  const KeptPaths linked({tree.link("links/app", tree.path("code/app"))});
+  EXPECT_EQ(linked.holding(tree.path("code/app/node_modules")), (std::vector<std::size_t>{0}))
+      << "a kept path given through a link holds what lies in its target";
+#endif
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ TEST(ListRows, HeadersCountTheirVisibleItemsAndItemsShowTheirLabels) {
   d.add(item(tree.folder("code/api/node_modules"), 1024, ItemKind::Deps, true), false);
   d.add(item(tree.folder("code/kept/node_modules"), 512), false);
   d.view->settings.keep = {tree.path("code/kept")};
+  d.view->keep_changed();
   d.frame();
   EXPECT_TRUE(has(texts(*d.window.root()), "Suggested|2 items|3.00 KB"));
   EXPECT_TRUE(has(texts(*d.window.root()), "Active projects|1 item|512 B"));

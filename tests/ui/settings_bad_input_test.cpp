@@ -33,18 +33,43 @@ TEST_F(SettingsPage, FoldersThatDoNotExistOrAreFilesAreListedAndPreviewNothing) 
   EXPECT_EQ(load_settings().folders, std::vector<fs::path>{file});
 }
 
-TEST_F(SettingsPage, TenThousandKeptPathsAreListedAndTheLastCanBeRemoved) {
+TEST_F(SettingsPage, TenThousandKeptPathsBuildOnlyTheRowsInViewAndChangeAtBothEnds) {
   std::string keep;
   for (int i = 0; i < 10000; ++i)
     keep += (i ? ", " : "") + json_string(path("home/code/project-" + std::to_string(i)));
   write_settings_file("{\"keep\": [" + keep + "]}");
   open_settings();
   ASSERT_EQ(view->settings.keep.size(), 10000u);
+  EXPECT_TRUE(shown(gui::ElementId("rm-k", 0)));
+  EXPECT_FALSE(shown(gui::ElementId("rm-k", 100))) << "rows out of the list's view are not built";
+
+  // The far end: scrolled into the list's view, then removed.
+  view->kept_scroll.scroll_to_item(9999);
   ASSERT_TRUE(click_on_page(gui::ElementId("rm-k", 9999)));
-  const autoclean::Settings saved = load_settings();
+  autoclean::Settings saved = load_settings();
   ASSERT_EQ(saved.keep.size(), 9999u);
   EXPECT_EQ(saved.keep.back(), path("home/code/project-9998"));
   EXPECT_FALSE(shown(gui::ElementId("rm-k", 9999)));
+  EXPECT_TRUE(shown(gui::ElementId("rm-k", 9998)));
+
+  // The near end.
+  view->kept_scroll.scroll_to_item(0);
+  ASSERT_TRUE(click_on_page(gui::ElementId("rm-k", 0)));
+  saved = load_settings();
+  ASSERT_EQ(saved.keep.size(), 9998u);
+  EXPECT_EQ(saved.keep.front(), path("home/code/project-1"));
+
+  // Keeping a project adds it at the end, where the list shows it, and the kept test knows it at once.
+  view->results.push_back(ResultRow{scanner::ScanItem{}, true});
+  view->results.back().item.path = path("home/code/new-app/node_modules");
+  view->toggle_keep(0, *window);
+  EXPECT_FALSE(view->results[0].selected);
+  EXPECT_TRUE(is_kept(*view, path("home/code/new-app/node_modules")));
+  EXPECT_EQ(load_settings().keep.back(), path("home/code/new-app"));
+  view->kept_scroll.scroll_to_item(9998);
+  frame();
+  EXPECT_NE(drawing::texts_of(*window, "kept").value_or("").find("new-app"), std::string::npos);
+  EXPECT_FALSE(is_kept(*view, path("home/code/project-9999/node_modules"))) << "removed, no longer kept";
 }
 
 TEST_F(SettingsPage, AHistoryOfThirtyRunsWithLongNotesShowsTheEightNewestOnOneLineEach) {

@@ -67,6 +67,7 @@ TEST_F(Tick, ItemsAreSortedStablyAndTheFocusFollowsItsItem) {
 
 TEST_F(Tick, AKeptFolderCoversItselfAndNotASiblingThatSharesItsName) {
   view->settings.keep = {path("src/app")};
+  view->keep_changed();
   arrive("src/app/node_modules", 10);
   arrive("src/app-two/node_modules", 10);
   arrive("src/other/target", 10, false);

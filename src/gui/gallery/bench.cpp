@@ -5,16 +5,22 @@
 // cache holds, and the cost of one large shadow. Not a test: run it by hand on a quiet machine.
 //
 //   gui_frame_bench [frames] [case]     case: 1x, 2x, resize-1x, resize-2x or shadow (all when left out)
+//   gui_frame_bench 0 start             an empty window on the display (through gui::App, which picks the
+//                                       surface), the time from main to its first frame and the memory
+//                                       resident then; bench/first_frame.sh runs it on Xvfb
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "gui/app.h"
 #include "gui/gallery/common.h"
 #include "gui/gallery/page.h"
 #include "gui/layout.h"
@@ -138,9 +144,53 @@ void panel_shadow() {
               percentile(cached, 0.5));
 }
 
+// The resident set of this process in KiB, from /proc (0 where there is none).
+long resident_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      long kib = 0;
+      status >> kib;
+      return kib;
+    }
+  }
+  return 0;
+}
+
+// An empty window opened as the program opens its own: from main to the end of its first frame.
+int first_frame(int argc, char** argv, const QElapsedTimer& since_main) {
+  App app(argc, argv);
+  double frame_ms = -1;
+  const OpenResult opened = app.open_window({{1200, 800}, true, std::nullopt, "start"}, [&](Window&) {
+    return [&](Window&) -> AnyElement {
+      if (frame_ms < 0) {
+        // The first frame's tree is being built; it is painted and shown before the event loop turns.
+        QTimer::singleShot(0, [&] {
+          frame_ms = ms_since(since_main);
+          std::printf("surface=%s first_frame_ms=%.1f resident_mib=%.1f\n",
+                      app.surface() == Surface::OpenGL ? "opengl" : "raster", frame_ms,
+                      static_cast<double>(resident_kib()) / 1024.0);
+          app.quit(0);
+        });
+        frame_ms = 0;
+      }
+      return div().size_full();
+    };
+  });
+  if (!opened.handle) {
+    std::fprintf(stderr, "gui_frame_bench: the window did not open\n");
+    return 1;
+  }
+  return app.run();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  QElapsedTimer since_main;
+  since_main.start();
+  if (argc > 2 && std::string(argv[2]) == "start") return first_frame(argc, argv, since_main);
   gallery::prepare_headless();
   QApplication app(argc, argv);
   gallery::load_fonts();

@@ -39,22 +39,21 @@ void Vornacle::toggle_keep(std::size_t index, gui::Window& window) {
   if (index >= results.size()) return;
   const std::filesystem::path path = results[index].item.path;
   // A kept path covers the item as stored or in its canonical form, as everywhere else.
-  const auto covers = [&](const std::filesystem::path& kept) {
-    const std::vector<std::filesystem::path> forms = kept_forms({kept});
-    return std::any_of(forms.begin(), forms.end(),
-                       [&](const std::filesystem::path& form) { return platform::is_under(path, form); });
-  };
   // The stored list decides: another window may have kept or freed the project meanwhile.
   change_settings([&](autoclean::Settings& stored) {
-    if (std::any_of(stored.keep.begin(), stored.keep.end(), covers)) {
-      std::erase_if(stored.keep, covers);
+    const std::vector<std::size_t> holding = scanner::KeptPaths(stored.keep).holding(path);
+    if (!holding.empty()) {
+      // From the back, so that the positions still to erase stay where they were.
+      for (auto at = holding.rbegin(); at != holding.rend(); ++at) {
+        stored.keep.erase(stored.keep.begin() + static_cast<std::ptrdiff_t>(*at));
+      }
     } else {
       const std::filesystem::path parent = path.parent_path();
       stored.keep.push_back(parent.empty() || parent == path ? path : parent);
     }
   });
   for (ResultRow& row : results) {
-    if (is_kept(settings, row.item.path)) row.selected = false;
+    if (is_kept(*this, row.item.path)) row.selected = false;
   }
   window.request_frame();
 }

@@ -40,7 +40,7 @@ void on_head_cb(Vornacle& view, const std::vector<std::size_t>& items, GroupChec
   for (const std::size_t index : items) {
     if (index >= view.results.size()) continue;
     ResultRow& row = view.results[index];
-    row.selected = select && !is_kept(view.settings, row.item.path);
+    row.selected = select && !is_kept(view, row.item.path);
   }
   window.request_frame();
 }

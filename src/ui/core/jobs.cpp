@@ -78,7 +78,7 @@ void start_auto_clean_now(Vornacle& view, gui::Window& window) {
   view.auto_status = "Cleaning\u2026";
   // The run keeps to the settings on disk, as the daily run does: the prompt's answer may come after
   // another window changed them.
-  view.settings = autoclean::load_settings();
+  view.take_settings(autoclean::load_settings());
   std::thread(run_auto_clean_now, view.settings, view.messages, std::ref(clear_jobs())).detach();
   window.request_frame();
 }

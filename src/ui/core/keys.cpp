@@ -55,7 +55,7 @@ bool list_key(Vornacle& view, const gui::KeyEvent& event, Window& window) {
   if (ctrl && key == "a") {
     for (const std::size_t index : visible_items(view.rows)) {
       if (index >= view.results.size()) continue;
-      view.results[index].selected = !is_kept(view.settings, view.results[index].item.path);
+      view.results[index].selected = !is_kept(view, view.results[index].item.path);
     }
     return true;
   }

@@ -39,7 +39,7 @@ void remove_entry(Vornacle& view, std::vector<std::filesystem::path> autoclean::
 }  // namespace
 
 void Vornacle::change_settings(const std::function<void(autoclean::Settings&)>& change) {
-  settings = autoclean::change_settings(change);
+  take_settings(autoclean::change_settings(change));
 }
 
 void on_mode(Vornacle& view, const std::string& mode, const ClickEvent& /*event*/, Window& window) {
@@ -116,14 +116,14 @@ void on_preview(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   if (view.auto_status) return;
   view.auto_status = "Scanning\u2026";
   // The saved rules are the ones on disk: another window may have changed them since this one read them.
-  view.settings = autoclean::load_settings();
+  view.take_settings(autoclean::load_settings());
   std::thread(run_preview, view.settings, view.messages).detach();
   window.request_frame();
 }
 
 void on_run_now(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   if (view.auto_status) return;
-  view.settings = autoclean::load_settings();
+  view.take_settings(autoclean::load_settings());
   const std::string how = view.settings.permanent ? "permanently delete" : "move to the Recycle Bin";
   const std::string detail = "Vornacle will scan, then " + how +
                              " everything that matches your rules (unused for " +

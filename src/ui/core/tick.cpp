@@ -82,10 +82,8 @@ void Vornacle::tick(gui::Window& window) {
     if (!found.empty()) {
       const std::optional<std::filesystem::path> remembered = focused_path(*this);
       results.reserve(results.size() + found.size());
-      // The kept paths as stored and in their canonical form, the form the scan's paths take.
-      const scanner::KeptPaths kept(settings.keep);
       for (scanner::ScanItem& item : found) {
-        const bool selected = item.suggested && !kept.holds(item.path);
+        const bool selected = item.suggested && !kept().holds(item);
         results.push_back(ResultRow{std::move(item), selected});
         fill_search_key(results.back());
       }

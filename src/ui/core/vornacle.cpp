@@ -48,7 +48,7 @@ std::shared_ptr<Vornacle> Vornacle::create(std::vector<std::filesystem::path> st
       if (const auto v = weak.lock()) v->window_->request_frame();
     });
   }
-  view->settings = autoclean::load_settings();
+  view->take_settings(autoclean::load_settings());
   // The file of the version this one replaced goes once its process has ended; that wait is not the
   // window's.
   std::thread(update::remove_old_executable).detach();
@@ -191,28 +191,17 @@ ItemLabels item_labels(const scanner::ScanItem& item) {
   return {std::move(title), item.label};
 }
 
-std::vector<std::filesystem::path> kept_forms(const std::vector<std::filesystem::path>& keep) {
-  std::vector<std::filesystem::path> forms;
-  for (const std::filesystem::path& kept : keep) {
-    // An empty entry (a damaged settings file) keeps nothing.
-    if (kept.empty()) continue;
-    forms.push_back(kept);
-    if (auto canonical = platform::canonical_path(kept)) forms.push_back(std::move(*canonical));
-  }
-  return forms;
+bool is_kept(const Vornacle& view, const std::filesystem::path& path) {
+  return view.kept().holds_as_given(path);
 }
 
-bool is_kept(const autoclean::Settings& settings, const std::filesystem::path& path) {
-  // Every drawn row asks, every frame, and a canonical form costs a file-system call: the forms are
-  // made again only when the kept list changes. The scan's paths are canonical already. UI thread only.
-  thread_local std::vector<std::filesystem::path> listed;
-  thread_local std::vector<std::filesystem::path> forms;
-  if (settings.keep != listed) {
-    listed = settings.keep;
-    forms = kept_forms(listed);
-  }
-  return std::any_of(forms.begin(), forms.end(),
-                     [&](const std::filesystem::path& kept) { return platform::is_under(path, kept); });
+void Vornacle::take_settings(autoclean::Settings stored) {
+  settings = std::move(stored);
+  keep_changed();
+}
+
+void Vornacle::keep_changed() {
+  kept_ = scanner::KeptPaths(settings.keep);
 }
 
 void sort_rows_by_size(std::vector<ResultRow>& rows) {

@@ -21,6 +21,7 @@
 #include "gui/view.h"
 #include "gui/window.h"
 #include "scanner/drives.h"
+#include "scanner/roots.h"
 #include "scanner/scan.h"
 #include "scanner/scan_item.h"
 #include "ui/core/job_queue.h"
@@ -139,6 +140,16 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   void change_settings(const std::function<void(autoclean::Settings&)>& change);
   // Keeps the project of result `index`, or stops keeping it; saves the settings.
   void toggle_keep(std::size_t index, gui::Window& window);
+  // Takes `stored` as the window's copy of the settings and brings the kept test up to date with it:
+  // every change or fresh reading of the settings in the window comes through here.
+  void take_settings(autoclean::Settings stored);
+  // Rebuilds the kept test from `settings.keep`; the one place it is built, whenever the list changes
+  // (take_settings after every change or reading; a test or a gallery screen that fills the list
+  // itself).
+  void keep_changed();
+  // The kept test over `settings.keep` as of the last keep_changed, which every kept test of the
+  // window asks: the tick, the rows, the details, the group checkbox and the keys.
+  [[nodiscard]] const scanner::KeptPaths& kept() const { return kept_; }
   // Moves the focus by `step` among the visible items and scrolls its row into view.
   void move_focus(std::ptrdiff_t step);
   // Commits suggestion `index` as a chip (closing the palette when `close` or when a chip was edited).
@@ -210,6 +221,7 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   std::optional<std::vector<scanner::ScanItem>> preview;
   std::optional<std::string> auto_status;
   std::optional<bool> auto_task;
+  gui::ScrollHandle kept_scroll;  // the settings page's list of kept paths
 
   // Jobs and updates.
   JobQueue messages;
@@ -227,6 +239,7 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   // The theme last given to the prompts and the folder picker.
   std::optional<bool> dialog_dark_;
   gui::Timer tick_timer_;
+  scanner::KeptPaths kept_;
 };
 
 // Runs `step(view, args..., window)` on the view while it lives: the listeners of the drawing hold the
@@ -253,11 +266,9 @@ struct ItemLabels {
 [[nodiscard]] ItemLabels item_labels(const scanner::ScanItem& item);
 
 // The kept-path test of the rows, the details, the group checkbox and the keys: `path` (a path the
-// scan found, so canonical) lies under one of the settings' kept paths, as stored or in its canonical
-// form, the same test the tick gives arriving items.
-[[nodiscard]] bool is_kept(const autoclean::Settings& settings, const std::filesystem::path& path);
-// The kept paths as stored and, where they exist, in their canonical form.
-[[nodiscard]] std::vector<std::filesystem::path> kept_forms(const std::vector<std::filesystem::path>& keep);
+// scan found, so canonical) lies under one of the view's kept paths, as stored or in its canonical
+// form. Reads no disk: every drawn row asks.
+[[nodiscard]] bool is_kept(const Vornacle& view, const std::filesystem::path& path);
 
 // Stable sort of the results by size, largest first.
 void sort_rows_by_size(std::vector<ResultRow>& rows);

@@ -4,6 +4,9 @@
 // of their two phases. Not a test: run it by hand on a quiet machine.
 //
 //   ui_frame_bench [frames] [filters]     ("filters": only the filter cases)
+//   ui_frame_bench [frames] kept          only the kept-path cases: frames of the results and of the
+//                                         settings page, and the tick taking 100,000 results, with no, a
+//                                         few and ten thousand kept paths ("kept-frames": the frames only)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -19,7 +22,9 @@
 #include "gui/text.h"
 #include "gui/window.h"
 #include "ui/filters/chip.h"
+#include "scanner/scan.h"
 #include "ui/gallery/screens.h"
+#include "ui/gallery/settings_screens.h"
 
 namespace {
 
@@ -38,9 +43,24 @@ QImage frame_image(float scale) {
   return image;
 }
 
-void run_case(std::size_t results, float scale, int frames, const vornacle::ui::gallery::Fixture& fixture) {
+// `count` kept folders beside the results' projects (in the same folder, none of them holding a
+// result), so that the kept test walks down to the projects' folder for every item.
+std::vector<std::filesystem::path> kept_paths(std::size_t count, const vornacle::ui::gallery::Fixture& fixture) {
+  std::vector<std::filesystem::path> kept;
+  for (std::size_t i = 0; i < count; ++i) kept.push_back(fixture.home() / "code" / ("kept-" + std::to_string(i)));
+  return kept;
+}
+
+void keep(vornacle::ui::Vornacle& view, std::vector<std::filesystem::path> kept) {
+  view.settings.keep = std::move(kept);
+  view.keep_changed();
+}
+
+void run_case(std::size_t results, float scale, int frames, const vornacle::ui::gallery::Fixture& fixture,
+              std::size_t kept = 0) {
   using namespace vornacle;
   const auto view = ui::gallery::results_view(results, false, fixture);
+  if (kept > 0) keep(*view, kept_paths(kept, fixture));
   gui::Window window({1200, 800});
   window.set_root_view(view);
   // The middle of the list, with the pointer over a row, as while a user browses it.
@@ -66,10 +86,10 @@ void run_case(std::size_t results, float scale, int frames, const vornacle::ui::
     total.push_back(b);
   }
   std::printf(
-      "%7zu results at %gx: frame median %6.2f ms, p90 %6.2f ms  (render + layout median %6.2f ms, "
+      "%7zu results at %gx%s: frame median %6.2f ms, p90 %6.2f ms  (render + layout median %6.2f ms, "
       "paint median %6.2f ms)\n",
-      results, static_cast<double>(scale), percentile(total, 0.5), percentile(total, 0.9),
-      percentile(layout, 0.5), percentile(paint, 0.5));
+      results, static_cast<double>(scale), kept > 0 ? (", " + std::to_string(kept) + " kept paths").c_str() : "",
+      percentile(total, 0.5), percentile(total, 0.9), percentile(layout, 0.5), percentile(paint, 0.5));
 }
 
 // Whole frames (render, layout, paint) at `scale` after `step` changes the view, as the filters change it.
@@ -173,6 +193,68 @@ void run_filters(std::size_t results, float scale, int frames,
   }
 }
 
+// One tick that takes `results` new items from the scan, as the window's tick takes a scan's output,
+// with `kept` kept paths: the kept test of each arriving item, the sort and the search keys. The
+// gallery's results are 6 shared items in 14, whose kept test also reads the canonical form of their
+// path from the disk; with `projects_only` the shared ones are left out, as in a real scan, where
+// they are a few dozen.
+void run_tick(std::size_t results, std::size_t kept, const vornacle::ui::gallery::Fixture& fixture,
+              bool projects_only = false) {
+  using namespace vornacle;
+  std::vector<double> times;
+  std::size_t taken = 0;
+  for (int round = 0; round < 5; ++round) {
+    const auto view = ui::gallery::results_view(results, false, fixture);
+    gui::Window window({1200, 800});
+    window.set_root_view(view);
+    std::vector<scanner::ScanItem> items;
+    for (ui::ResultRow& row : view->results) {
+      if (!projects_only || !scanner::is_shared_kind(row.item.kind)) items.push_back(std::move(row.item));
+    }
+    taken = items.size();
+    view->results.clear();
+    keep(*view, kept_paths(kept, fixture));
+    const scanner::ScanHandle scan{std::make_shared<scanner::SharedScanState>(),
+                                   std::make_shared<scanner::CancelFlag>(false)};
+    scan.state->state.items = std::move(items);
+    view->scan = scan;
+    view->scanning = true;
+    QElapsedTimer t;
+    t.start();
+    view->tick(window);
+    times.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+  }
+  std::printf("tick taking %zu %s with %5zu kept paths: median of 5 %8.1f ms\n", taken,
+              projects_only ? "project items" : "results", kept, percentile(times, 0.5));
+}
+
+// The settings page scrolled to its lists of folders and kept paths, with `kept` kept paths, at 1x.
+void run_settings(std::size_t kept, int frames, const vornacle::ui::gallery::Fixture& fixture) {
+  using namespace vornacle;
+  const auto view = ui::gallery::settings_view("settings-where", false, fixture);
+  std::vector<std::filesystem::path> paths;
+  for (std::size_t i = 0; i < kept; ++i) paths.push_back(fixture.home() / "code" / ("project-" + std::to_string(i)));
+  keep(*view, std::move(paths));
+  gui::Window window({1200, 800});
+  window.set_root_view(view);
+  window.layout_frame();
+  if (const auto page = window.bounds_of("auto-scroll"), target = window.bounds_of("add-folder"); page && target)
+    window.scroll_wheel({page->x + page->width / 2, page->y + 40}, target->y - page->y - 80);
+  char what[96];
+  std::snprintf(what, sizeof what, "settings page with %zu kept paths at 1x", kept);
+  print(what, filter_frames(*view, window, 1.0f, frames, [](ui::Vornacle&, int) {}));
+}
+
+void run_kept(int frames, const vornacle::ui::gallery::Fixture& fixture, bool frames_only) {
+  // The frames first: the ticks leave the heap with many freed rows behind.
+  for (const std::size_t kept : {std::size_t{3}, std::size_t{10000}}) run_case(100000, 1.0f, frames, fixture, kept);
+  for (const std::size_t kept : {std::size_t{3}, std::size_t{10}, std::size_t{10000}}) run_settings(kept, frames, fixture);
+  if (frames_only) return;
+  for (const std::size_t kept : {std::size_t{0}, std::size_t{3}, std::size_t{1000}, std::size_t{10000}})
+    run_tick(100000, kept, fixture);
+  for (const std::size_t kept : {std::size_t{0}, std::size_t{10000}}) run_tick(100000, kept, fixture, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +267,10 @@ int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 200;
   const bool only_filters = argc > 2 && std::string(argv[2]) == "filters";
   const ui::gallery::Fixture fixture;
+  if (argc > 2 && std::string(argv[2]).starts_with("kept")) {
+    run_kept(frames, fixture, std::string(argv[2]) == "kept-frames");
+    return 0;
+  }
   std::printf("results layout, 1200 x 800, raster, %d frames per case\n", frames);
   if (!only_filters) {
     for (const std::size_t results : {std::size_t{5000}, std::size_t{100000}}) {

@@ -104,7 +104,7 @@ std::shared_ptr<Vornacle> base_view(bool dark, const Fixture& fixture) {
 
 void fill_results(Vornacle& view, std::vector<ScanItem> items) {
   for (ScanItem& item : items) {
-    const bool selected = item.suggested && !is_kept(view.settings, item.path);
+    const bool selected = item.suggested && !is_kept(view, item.path);
     view.results.push_back({std::move(item), selected});
   }
   sort_rows_by_size(view.results);
@@ -167,6 +167,7 @@ std::shared_ptr<Vornacle> screen_view(std::string_view name, bool dark, const Fi
   fill_results(v, sample_items(fixture.home()));
   v.last_scan_time = std::chrono::milliseconds(8420);
   v.settings.keep = {fixture.home() / "code" / "mobile"};
+  v.keep_changed();
   v.focused = index_of(v, "node_modules", "Node.js");
   if (name == "long-names") {
     std::vector<ScanItem> long_ones = long_items(fixture.home());

@@ -243,6 +243,7 @@ std::shared_ptr<Vornacle> settings_view(std::string_view name, bool dark, const 
   v.settings.folders = {home / "code", home / "work" / "clients"};
   v.settings.keep = {home / "code" / "vornacle", home / "code" / "game",
                      home / "work" / "clients" / "acme-portal"};
+  v.keep_changed();
   v.settings.installers = true;
   v.auto_task = true;
   v.totals = {41 * GB + 310 * MB, 12345, MARCH_4_2026};

@@ -56,6 +56,8 @@ constexpr const char* BACKGROUND_NOTES[] = {
 
 // However long the preview is, only this many of its items are listed.
 constexpr std::size_t PREVIEW_ROWS = 8;
+// About twelve kept-path rows; a longer list scrolls inside this height.
+constexpr float KEPT_LIST_HEIGHT = 420;
 
 gui::Div muted_line(std::string text, const Palette& p) {
   return std::move(div().padding_y(rem(0.75)).text_size(13).text_colour(p.muted).child(std::move(text)));
@@ -236,8 +238,22 @@ void append_auto_clean(gui::Div& column, Vornacle& view, const autoclean::Settin
     column.child(muted_line(
         "Nothing protected yet. Pick an item in the list and press Ctrl K to keep its project.", p));
   }
-  for (std::size_t i = 0; i < settings.keep.size(); ++i)
-    column.child(path_row(settings.keep[i], "rm-k", i, view, p));
+  if (!settings.keep.empty()) {
+    // A list of thousands of kept paths builds and draws only the rows in view: a list of its own,
+    // as tall as its rows up to KEPT_LIST_HEIGHT, that scrolls inside the page beyond that.
+    column.child(gui::uniform_list("kept", settings.keep.size(),
+                                   [weak, p](std::size_t first, std::size_t last, gui::Window&) {
+                                     std::vector<gui::AnyElement> rows;
+                                     const auto v = weak.lock();
+                                     if (!v) return rows;
+                                     for (std::size_t i = first; i < last && i < v->settings.keep.size(); ++i)
+                                       rows.emplace_back(path_row(v->settings.keep[i], "rm-k", i, *v, p));
+                                     return rows;
+                                   })
+                     .track_scroll(view.kept_scroll)
+                     .flex_shrink_0()
+                     .max_h(px(KEPT_LIST_HEIGHT)));
+  }
 
   column.child(subsection_heading("Preview", p));
   auto preview_button = button("preview", "Preview", false, !busy, p);

@@ -37,8 +37,9 @@ gui::Div labeled_row(gui::Hsla description_colour, gui::Hsla rule_colour, std::s
 }
 
 gui::AnyElement render_settings(Vornacle& view, const Palette& p) {
-  // One copy per frame: every section reads the same record.
-  const autoclean::Settings settings = view.settings;
+  // Every section reads the same record. Not a copy: with thousands of kept paths a copy alone
+  // would cost a frame more than the list that shows them.
+  const autoclean::Settings& settings = view.settings;
   // A fixed width that shrinks with the window, rather than 100 % clamped to 720 px: the layout
   // centres by the basis, so a clamped percentage would sit at the left.
   auto column = div()

@@ -191,7 +191,7 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
   const ResultRow& result = view.results[index];
   const scanner::ScanItem& item = result.item;
   ItemLabels labels = item_labels(item);
-  const bool kept = is_kept(view.settings, item.path);
+  const bool kept = is_kept(view, item.path);
   std::error_code error;
   const bool present = std::filesystem::exists(item.path, error) && !error;
   const std::optional<std::string> command = scanner::command_text(item);

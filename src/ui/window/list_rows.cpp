@@ -90,7 +90,7 @@ gui::AnyElement item_row(Vornacle& view, std::size_t index, const Palette& p) {
   const ResultRow& result = view.results[index];
   const scanner::ScanItem& item = result.item;
   ItemLabels labels = item_labels(item);
-  const bool kept = is_kept(view.settings, item.path);
+  const bool kept = is_kept(view, item.path);
   const bool focused = view.focused == index;
   auto row = div()
                  .id("row", index)
