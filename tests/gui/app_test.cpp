@@ -15,7 +15,7 @@
 #include <chrono>
 #include <thread>
 
-#include "event_loop.h"
+#include "support/event_loop.h"
 
 namespace vornacle::gui {
 namespace {

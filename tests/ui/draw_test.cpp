@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "draw_support.h"
+#include "support/draw_support.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 

@@ -11,10 +11,10 @@
 #include <chrono>
 #include <thread>
 
-#include "../event_loop.h"
-#include "fake_desktop.h"
 #include "gui/app.h"
 #include "gui/services.h"
+#include "support/event_loop.h"
+#include "support/fake_desktop.h"
 
 namespace vornacle::gui {
 namespace {
