@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "auto/data_home.h"
+#include "support/data_home.h"
 
 namespace vornacle::autoclean {
 namespace {

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "auto/data_home.h"
 #include "auto/history.h"
 #include "auto/totals.h"
+#include "support/data_home.h"
 
 namespace vornacle::autoclean {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "auto/data_home.h"
 #include "auto/history.h"
 #include "auto/selection.h"
 #include "auto/totals.h"
+#include "support/data_home.h"
 
 namespace vornacle::autoclean {
 namespace {

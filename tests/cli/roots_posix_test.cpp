@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "auto/data_home.h"
 #include "cli/run.h"
 #include "platform/folder_listing.h"
-#include "scanner/shared_home.h"
+#include "support/data_home.h"
+#include "support/json_paths.h"
+#include "support/shared_home.h"
+#include "support/sizes.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::cli {
@@ -23,11 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::DataHome;
+using test::MB;
+using test::paths_of;
 using test::ScopedCurrentFolder;
 using test::set_age;
 using test::TempTree;
 
-constexpr std::uint64_t MIB = 1 << 20;
 constexpr double DAY = 86'400;
 
 struct Ran {
@@ -43,21 +46,10 @@ Ran run_captured(const std::vector<std::string>& arguments, const DriveList& dri
   return ran;
 }
 
-std::vector<std::string> paths_of(const std::string& json) {
-  const nlohmann::json array = nlohmann::json::parse(json, nullptr, false);
-  std::vector<std::string> paths;
-  if (!array.is_array()) {
-    ADD_FAILURE() << json;
-    return paths;
-  }
-  for (const auto& item : array) paths.push_back(item["path"].get<std::string>());
-  return paths;
-}
-
 // A Node.js project at `relative` whose node_modules of 2 MiB was last touched 40 days ago.
 void idle_project(const TempTree& tree, const std::string& relative) {
   tree.file(relative + "/package.json", "{}\n");
-  tree.sparse_file(relative + "/node_modules/payload.bin", 2 * MIB);
+  tree.sparse_file(relative + "/node_modules/payload.bin", 2 * MB);
   set_age(tree.path(relative + "/node_modules/payload.bin"), 40 * DAY);
   set_age(tree.path(relative + "/node_modules"), 40 * DAY);
   set_age(tree.path(relative + "/package.json"), 40 * DAY);
@@ -147,9 +139,9 @@ TEST_F(Roots, ARootInsideAnotherListsItsItemsOnce) {
 TEST(EveryDrive, NoFolderScansEveryDriveAndTheSharedLocations) {
   // The drives are folders of the test's own tree, so the walk never leaves it.
   test::SharedHome home;
-  home.tree.sparse_file("home/.npm/_cacache/content/blob", 3 * MIB);
-  home.tree.sparse_file("drive-c/code/__pycache__/a.pyc", 2 * MIB);
-  home.tree.sparse_file("drive-d/tools/__pycache__/b.pyc", 2 * MIB);
+  home.tree.sparse_file("home/.npm/_cacache/content/blob", 3 * MB);
+  home.tree.sparse_file("drive-c/code/__pycache__/a.pyc", 2 * MB);
+  home.tree.sparse_file("drive-d/tools/__pycache__/b.pyc", 2 * MB);
   const DriveList drives = [&] {
     return std::vector<scanner::Drive>{{home.tree.path("drive-c"), "Local disk", 0, 0, false},
                                        {home.tree.path("drive-d"), "External", 0, 0, true}};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/home.h"
+#include "support/json_paths.h"
 #include "support/mount_namespace.h"
 
 namespace vornacle::test {
@@ -84,12 +85,6 @@ ordered_json parse_json(const std::string& text) {
   ordered_json value = ordered_json::parse(text, nullptr, false);
   EXPECT_FALSE(value.is_discarded()) << text;
   return value;
-}
-
-std::vector<std::string> paths_of(const ordered_json& array) {
-  std::vector<std::string> paths;
-  for (const auto& item : array) paths.push_back(item["path"].get<std::string>());
-  return paths;
 }
 
 TEST_F(CommandLine, HelpAndVersionExactly) {

@@ -7,29 +7,18 @@
 #include <vector>
 
 #include "e2e/home.h"
+#include "support/json_paths.h"
+#include "support/sizes.h"
 
 namespace vornacle::test {
 namespace {
-
-using nlohmann::ordered_json;
-
-constexpr std::uint64_t MIB = 1 << 20;
-
-std::vector<std::string> paths_of(const std::string& json) {
-  const ordered_json array = ordered_json::parse(json, nullptr, false);
-  EXPECT_TRUE(array.is_array()) << json;
-  std::vector<std::string> paths;
-  if (!array.is_array()) return paths;
-  for (const auto& item : array) paths.push_back(item["path"].get<std::string>());
-  return paths;
-}
 
 TEST(SharedKinds, ToolchainsListOnlyVersionsNeitherDefaultNorNewest) {
   Home home;
   // pyenv under the profile, each version over the 20 MiB floor: 3.9 is older and unused, 3.11 is the
   // default, 3.12 the newest.
   for (const char* version : {"3.9.18", "3.11.7", "3.12.1"}) {
-    home.tree().sparse_file("home/.pyenv/versions/" + std::string(version) + "/lib/libpython.so", 21 * MIB);
+    home.tree().sparse_file("home/.pyenv/versions/" + std::string(version) + "/lib/libpython.so", 21 * MB);
   }
   home.tree().file("home/.pyenv/version", "3.11.7\n");
   const Finished run = home.run({"scan", home.text("tmp"), "--kind", "toolchains", "--json"});

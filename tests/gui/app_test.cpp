@@ -18,8 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "event_loop.h"
 #include "gui/services.h"
+#include "support/event_loop.h"
 
 namespace vornacle::gui {
 namespace {

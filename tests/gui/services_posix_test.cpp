@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "event_loop.h"
 #include "gui/services.h"
+#include "support/event_loop.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::gui {

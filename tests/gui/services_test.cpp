@@ -17,10 +17,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "event_loop.h"
 #include "gui/app.h"
 #include "gui/image.h"
 #include "gui/tray.h"
+#include "support/event_loop.h"
 
 namespace vornacle::gui {
 namespace {

@@ -12,11 +12,11 @@
 #include <optional>
 #include <thread>
 
-#include "event_loop.h"
 #include "gui/app.h"
 #include "gui/image.h"
 #include "gui/services.h"
 #include "gui/tray.h"
+#include "support/event_loop.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::gui {

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "scanner/shared_home.h"
+#include "support/shared_home.h"
 
 namespace vornacle::scanner {
 namespace {

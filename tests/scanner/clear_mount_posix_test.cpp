@@ -8,8 +8,8 @@
 
 #include "platform/remove.h"
 #include "scanner/clear.h"
-#include "scanner/item_fixtures.h"
 #include "scanner/sizes.h"
+#include "support/item_fixtures.h"
 #include "support/mount_namespace.h"
 #include "support/temp_tree.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "scanner/clear.h"
-#include "scanner/item_fixtures.h"
+#include "support/item_fixtures.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scanner/item_fixtures.h"
+#include "support/item_fixtures.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {

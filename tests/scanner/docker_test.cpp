@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "scanner/shared_home.h"
+#include "support/shared_home.h"
 
 namespace vornacle::scanner {
 namespace {

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "scanner/shared_home.h"
+#include "support/shared_home.h"
+#include "support/sizes.h"
 
 namespace vornacle::scanner {
 namespace {
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr std::uint64_t MIB = 1024 * 1024;
+using test::MB;
 
 std::vector<ScanItem> emulators() {
   CancelFlag cancel{false};
@@ -42,12 +43,12 @@ TEST(ScanEmulators, OffersLargeAvdFoldersWithTheirIniFiles) {
   const std::string avd = "home/.android/avd/";
   home.tree.sparse_file(avd + "Pixel_7_API_34.avd/userdata.img", 3ULL * 1000 * 1000 * 1000);
   home.tree.file(avd + "Pixel_7_API_34.ini", "path=...");
-  home.tree.sparse_file(avd + "Small.avd/userdata.img", 40 * MIB);
-  home.tree.sparse_file(avd + "Pixel.AVD/userdata.img", 3000 * MIB);
-  home.tree.sparse_file(avd + "Exact.avd/userdata.img", 50 * MIB);
-  home.tree.sparse_file(avd + "Under.avd/userdata.img", 50 * MIB - 1);
-  home.tree.sparse_file(avd + "file.avd", 100 * MIB);
-  home.tree.sparse_file(avd + ".avd/userdata.img", 100 * MIB);
+  home.tree.sparse_file(avd + "Small.avd/userdata.img", 40 * MB);
+  home.tree.sparse_file(avd + "Pixel.AVD/userdata.img", 3000 * MB);
+  home.tree.sparse_file(avd + "Exact.avd/userdata.img", 50 * MB);
+  home.tree.sparse_file(avd + "Under.avd/userdata.img", 50 * MB - 1);
+  home.tree.sparse_file(avd + "file.avd", 100 * MB);
+  home.tree.sparse_file(avd + ".avd/userdata.img", 100 * MB);
 
   std::vector<ScanItem> items = emulators();
   EXPECT_THAT(labels_of(items), ElementsAre(" emulator", "Exact emulator", "Pixel 7 API 34 emulator"));
@@ -70,8 +71,8 @@ TEST(ScanEmulators, OffersLargeAvdFoldersWithTheirIniFiles) {
 
 TEST(ScanEmulators, TakesTheAvdFolderFromTheEnvironmentUnchanged) {
   test::SharedHome home;
-  home.tree.sparse_file("home/.android/avd/Home.avd/disk", 60 * MIB);
-  home.tree.sparse_file("avds/Env.avd/disk", 60 * MIB);
+  home.tree.sparse_file("home/.android/avd/Home.avd/disk", 60 * MB);
+  home.tree.sparse_file("avds/Env.avd/disk", 60 * MB);
   {
     test::ScopedEnv avd_home("ANDROID_AVD_HOME", home.tree.path("avds").string());
     EXPECT_THAT(labels_of(emulators()), ElementsAre("Env emulator"));
@@ -88,12 +89,12 @@ TEST(ScanEmulators, TakesTheAvdFolderFromTheEnvironmentUnchanged) {
 TEST(ScanSystemImages, OffersLargeImageFolders) {
   test::SharedHome home;
   const std::string images = "local/Android/Sdk/system-images/";
-  home.tree.sparse_file(images + "android-34/google_apis/x86_64/system.img", 900 * MIB);
-  home.tree.sparse_file(images + "android-21/default/system.img", 10 * MIB);
-  home.tree.sparse_file(images + "android-30", 900 * MIB);
+  home.tree.sparse_file(images + "android-34/google_apis/x86_64/system.img", 900 * MB);
+  home.tree.sparse_file(images + "android-21/default/system.img", 10 * MB);
+  home.tree.sparse_file(images + "android-30", 900 * MB);
   // The floor: 50 MiB is offered, a byte less is not.
-  home.tree.sparse_file(images + "android-35/default/system.img", 50 * MIB);
-  home.tree.sparse_file(images + "android-33/default/system.img", 50 * MIB - 1);
+  home.tree.sparse_file(images + "android-35/default/system.img", 50 * MB);
+  home.tree.sparse_file(images + "android-33/default/system.img", 50 * MB - 1);
   EXPECT_THAT(labels_of(system_images()),
               ElementsAre("Android API 34 system images", "Android API 35 system images"));
   fs::remove_all(home.tree.path(images + "android-35"));
@@ -112,9 +113,9 @@ TEST(ScanSystemImages, OffersLargeImageFolders) {
 
 TEST(ScanSystemImages, TakesTheFirstSdkVariableThatNamesAFolder) {
   test::SharedHome home;
-  home.tree.sparse_file("home-sdk/system-images/android-33/img", 60 * MIB);
-  home.tree.sparse_file("root-sdk/system-images/android-34/img", 60 * MIB);
-  home.tree.sparse_file("local/Android/Sdk/system-images/android-35/img", 60 * MIB);
+  home.tree.sparse_file("home-sdk/system-images/android-33/img", 60 * MB);
+  home.tree.sparse_file("root-sdk/system-images/android-34/img", 60 * MB);
+  home.tree.sparse_file("local/Android/Sdk/system-images/android-35/img", 60 * MB);
   home.tree.file("not-a-folder");
   EXPECT_THAT(labels_of(system_images()), ElementsAre("Android API 35 system images"));
   {

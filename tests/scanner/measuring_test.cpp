@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "scanner/scan_support.h"
 #include "scanner/walk.h"
+#include "support/scan_support.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {

@@ -8,7 +8,7 @@
 #include <future>
 
 #include "scanner/project_age.h"
-#include "scanner/scan_support.h"
+#include "support/scan_support.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {

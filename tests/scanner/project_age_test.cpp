@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "scanner/scan_support.h"
+#include "support/scan_support.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {

@@ -5,7 +5,9 @@
 #include <thread>
 
 #include "scanner/shared.h"
-#include "scanner/shared_home.h"
+#include "support/item_labels.h"
+#include "support/shared_home.h"
+#include "support/sizes.h"
 
 namespace vornacle::scanner {
 namespace {
@@ -14,7 +16,8 @@ namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr std::uint64_t MIB = 1024 * 1024;
+using test::MB;
+using test_support::labels_of;
 
 struct WorkerRun {
   std::vector<ScanItem> items;
@@ -39,12 +42,6 @@ WorkerRun run_worker(bool cancelled) {
   return take(*state);
 }
 
-std::vector<std::string> labels_of(const std::vector<ScanItem>& items) {
-  std::vector<std::string> labels;
-  for (const ScanItem& item : items) labels.push_back(item.label);
-  return labels;
-}
-
 // Every stage has something to find: two npm caches, an empty cache, an installer in each folder, a
 // Docker report and an emulator.
 class SharedWorker : public ::testing::Test {
@@ -57,7 +54,7 @@ class SharedWorker : public ::testing::Test {
     test::set_age(home.tree.file("downloads/old.msi", "12"), 30.0 * 86400);
     home.tree.file("desktop/setup.exe", "1");
     home.script("docker", "echo '{\"Type\":\"Build Cache\",\"Reclaimable\":\"2.5GB\"}'\n");
-    home.tree.sparse_file("home/.android/avd/Pixel.avd/disk", 60 * MIB);
+    home.tree.sparse_file("home/.android/avd/Pixel.avd/disk", 60 * MB);
   }
 
   test::SharedHome home;
@@ -119,18 +116,18 @@ TEST(SharedWorkerLinks, EveryLocationGivenAsALinkIsMeasuredWhereItLies) {
   // usual places; the links inside them still count for nothing.
   test::SharedHome home;
   home.tree.file("drive/pip/http/a", "12345");
-  home.tree.sparse_file("drive/huge.bin", 500 * MIB);
+  home.tree.sparse_file("drive/huge.bin", 500 * MB);
   home.tree.link("drive/pip/to-huge", home.tree.path("drive/huge.bin"));
   home.tree.link("home/.cache/pip", home.tree.path("drive/pip"));
   test::set_age(home.tree.file("drive/downloads/old.msi", "12"), 30.0 * 86400);
   const fs::path downloads = home.tree.link("linked-downloads", home.tree.path("drive/downloads"));
   test::ScopedEnv downloads_variable("XDG_DOWNLOAD_DIR", downloads.string());
   test::ScopedEnv desktop_variable("XDG_DESKTOP_DIR", home.tree.path("no-desktop").string());
-  home.tree.sparse_file("drive/Pixel.avd/disk", 60 * MIB);
+  home.tree.sparse_file("drive/Pixel.avd/disk", 60 * MB);
   home.tree.link("drive/avds/Pixel.avd", home.tree.path("drive/Pixel.avd"));
   const fs::path avds = home.tree.link("linked-avds", home.tree.path("drive/avds"));
   test::ScopedEnv avd_variable("ANDROID_AVD_HOME", avds.string());
-  home.tree.sparse_file("drive/android-34/x86_64/system.img", 60 * MIB);
+  home.tree.sparse_file("drive/android-34/x86_64/system.img", 60 * MB);
   home.tree.link("drive/images/android-34", home.tree.path("drive/android-34"));
   home.tree.link("local/Android/Sdk/system-images", home.tree.path("drive/images"));
 
@@ -142,9 +139,9 @@ TEST(SharedWorkerLinks, EveryLocationGivenAsALinkIsMeasuredWhereItLies) {
   EXPECT_EQ(run.items[0].bytes, 5U);
   EXPECT_EQ(run.items[1].path, downloads / "old.msi");
   EXPECT_TRUE(run.items[1].suggested);
-  EXPECT_EQ(run.items[2].bytes, 60 * MIB);
+  EXPECT_EQ(run.items[2].bytes, 60 * MB);
   EXPECT_TRUE(run.items[2].idle_days.has_value());
-  EXPECT_EQ(run.items[3].bytes, 60 * MIB);
+  EXPECT_EQ(run.items[3].bytes, 60 * MB);
 }
 
 TEST(SharedWorkerFinish, CountsItselfFinishedWithNothingToFind) {

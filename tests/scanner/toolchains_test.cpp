@@ -6,21 +6,17 @@
 #include <algorithm>
 
 #include "platform/links.h"
-#include "scanner/shared_home.h"
+#include "support/item_labels.h"
+#include "support/shared_home.h"
 
 namespace vornacle::scanner {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using test_support::labels_of;
 
 constexpr std::uint64_t BIG = 30ULL * 1024 * 1024;
-
-std::vector<std::string> labels_of(const std::vector<ScanItem>& items) {
-  std::vector<std::string> labels;
-  for (const ScanItem& item : items) labels.push_back(item.label);
-  return labels;
-}
 
 std::vector<ScanItem> scan() {
   CancelFlag cancel{false};

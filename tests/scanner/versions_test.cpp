@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "support/sizes.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {
@@ -13,7 +14,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr std::uint64_t MIB = 1024 * 1024;
+using test::MB;
 
 std::vector<std::string> names_of(const std::vector<ToolVersion>& versions) {
   std::vector<std::string> names;
@@ -151,8 +152,8 @@ class OlderVersions : public ::testing::Test {
 };
 
 TEST_F(OlderVersions, OffersWhatIsNeitherKeptNorNewest) {
-  std::vector<ToolVersion> versions = {version("v16.20.0", 30 * MIB), version("v18.17.0", 30 * MIB),
-                                       version("v20.10.0", 30 * MIB)};
+  std::vector<ToolVersion> versions = {version("v16.20.0", 30 * MB), version("v18.17.0", 30 * MB),
+                                       version("v20.10.0", 30 * MB)};
   const std::vector<ScanItem> items = offer(versions, {"18"});
   ASSERT_EQ(items.size(), 1U);
   const ScanItem& item = items[0];
@@ -161,7 +162,7 @@ TEST_F(OlderVersions, OffersWhatIsNeitherKeptNorNewest) {
   EXPECT_EQ(item.reason, "Review: an older Node.js installed with nvm. Projects pinned to it need it again");
   EXPECT_EQ(item.ecosystem, "nvm");
   EXPECT_EQ(item.kind, ItemKind::Toolchain);
-  EXPECT_EQ(item.bytes, 30 * MIB);
+  EXPECT_EQ(item.bytes, 30 * MB);
   EXPECT_EQ(item.files, 1U);
   EXPECT_TRUE(item.review);
   EXPECT_FALSE(item.suggested);
@@ -176,21 +177,21 @@ TEST_F(OlderVersions, OffersWhatIsNeitherKeptNorNewest) {
 
 TEST_F(OlderVersions, NeedsAtLeastTwentyMebibytes) {
   const std::vector<ScanItem> items =
-      offer({version("1.0.0", 20 * MIB), version("1.0.1", 20 * MIB - 1), version("9.0.0", 30 * MIB)}, {});
+      offer({version("1.0.0", 20 * MB), version("1.0.1", 20 * MB - 1), version("9.0.0", 30 * MB)}, {});
   ASSERT_EQ(items.size(), 1U);
   EXPECT_EQ(items[0].label, "Node.js 1.0.0");
 }
 
 TEST_F(OlderVersions, OnlyTheLastOfEqualVersionsIsTheNewest) {
-  const std::vector<ScanItem> items = offer({version("v20.1.0", 30 * MIB), version("20.1.0", 30 * MIB)}, {});
+  const std::vector<ScanItem> items = offer({version("v20.1.0", 30 * MB), version("20.1.0", 30 * MB)}, {});
   ASSERT_EQ(items.size(), 1U);
   EXPECT_EQ(items[0].path, tree.path("v/v20.1.0"));
 }
 
 TEST_F(OlderVersions, KeepsExtraPathsAndOffersNothingForAnEmptyList) {
-  ToolVersion old = version("1.0.0", 30 * MIB);
+  ToolVersion old = version("1.0.0", 30 * MB);
   old.extra = {tree.path("hashes/1.0.0")};
-  const std::vector<ScanItem> items = offer({old, version("2.0.0", 30 * MIB)}, {});
+  const std::vector<ScanItem> items = offer({old, version("2.0.0", 30 * MB)}, {});
   ASSERT_EQ(items.size(), 1U);
   EXPECT_THAT(items[0].action.paths()->companions, ElementsAre(tree.path("hashes/1.0.0")));
 

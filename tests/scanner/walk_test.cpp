@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/text.h"
-#include "scanner/scan_support.h"
+#include "support/scan_support.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {

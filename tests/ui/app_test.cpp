@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "platform/known_folders.h"
+#include "support/main_view.h"
 #include "support/projects.h"
-#include "ui/main_view.h"
 
 namespace vornacle::ui::test {
 namespace {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "draw_support.h"
+#include "support/draw_support.h"
+#include "support/sizes.h"
 
 namespace vornacle::ui {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 using drawing::item;
 using scanner::ItemKind;
 
-constexpr std::uint64_t MB = 1ull << 20;
-constexpr std::uint64_t GB = 1ull << 30;
+using vornacle::test::GB;
+using vornacle::test::MB;
 
 TEST(FilterChipLabel, SizesAgesAndTextHaveTheirOwnWording) {
   struct Case {

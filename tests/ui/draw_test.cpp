@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "draw_support.h"
 #include "platform/text.h"
+#include "support/draw_support.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 

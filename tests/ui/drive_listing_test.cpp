@@ -8,7 +8,7 @@
 #include <memory>
 #include <mutex>
 
-#include "main_view.h"
+#include "support/main_view.h"
 #include "platform/text.h"
 #include "scanner/drives.h"
 #include "support/projects.h"

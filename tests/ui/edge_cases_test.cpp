@@ -7,10 +7,10 @@
 
 #include "auto/settings.h"
 #include "scanner/scan.h"
+#include "support/main_view.h"
 #include "support/projects.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
-#include "ui/main_view.h"
 
 namespace vornacle::ui::test {
 namespace {

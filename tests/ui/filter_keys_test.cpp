@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "draw_support.h"
 #include "scanner/scan.h"
+#include "support/draw_support.h"
+#include "support/main_view.h"
+#include "support/sizes.h"
 #include "ui/filters/chip.h"
-#include "ui/main_view.h"
 
 namespace vornacle::ui::test {
 namespace {
 
 using scanner::ItemKind;
 
-constexpr std::uint64_t MB = 1ull << 20;
-constexpr std::uint64_t GB = 1ull << 30;
+using vornacle::test::GB;
+using vornacle::test::MB;
 
 scanner::ScanItem found(std::string_view project, std::string_view label, std::uint64_t bytes, ItemKind kind,
                         std::string_view ecosystem, bool suggested) {

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <string>
 
-#include "ui/committed_picture.h"
+#include "support/committed_picture.h"
 #include "ui/gallery/filter_screens.h"
 
 namespace vornacle::ui {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "draw_support.h"
 #include "platform/text.h"
+#include "support/draw_support.h"
+#include "support/sizes.h"
 #include "ui/core/sort.h"
 #include "ui/filters/chip.h"
 #include "ui/filters/suggestions.h"
@@ -21,8 +22,8 @@ namespace {
 using drawing::DrawnView;
 using scanner::ItemKind;
 
-constexpr std::uint64_t MB = 1ull << 20;
-constexpr std::uint64_t GB = 1ull << 30;
+using vornacle::test::GB;
+using vornacle::test::MB;
 
 // `path` is UTF-8 text, which Windows would read in its ANSI code page if it were made a path as it is.
 scanner::ScanItem found(std::string_view path, std::uint64_t bytes, ItemKind kind, std::string_view ecosystem,

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "draw_support.h"
+#include "support/draw_support.h"
 #include "ui/filters/chip.h"
 
 namespace vornacle::ui {

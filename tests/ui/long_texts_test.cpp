@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "draw_support.h"
+#include "support/draw_support.h"
 #include "support/temp_tree.h"
 #include "ui/filters/chip.h"
 #include "ui/gallery/settings_screens.h"

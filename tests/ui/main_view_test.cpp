@@ -1,7 +1,7 @@
 // The main road of the window, driven through the element ids of the real main view: a folder picked
 // on the welcome page is scanned, the results are grouped and pre-selected, rows and checkboxes
 // select, a project is kept, and "clear" clears after its confirmation.
-#include "ui/main_view.h"
+#include "support/main_view.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "scanner/format.h"
 #include "scanner/scan.h"
 #include "support/projects.h"
+#include "support/sizes.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 
@@ -24,8 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using vornacle::test::DAY;
 using vornacle::test::make_project;
-
-constexpr std::uint64_t MIB = 1 << 20;
+using vornacle::test::MB;
 
 // Four items of three groups: two idle projects (suggested), a bundle to check before clearing, and
 // an active project.
@@ -33,11 +33,11 @@ class MainRoad : public MainView {
  protected:
   void SetUp() override {
     MainView::SetUp();
-    make_project(tree, "home/code/rust-tool", "Cargo.toml", "target", 5 * MIB, 90);
+    make_project(tree, "home/code/rust-tool", "Cargo.toml", "target", 5 * MB, 90);
     // The bundle first: make_project then dates every entry of the project, the bundle's folder too.
-    vornacle::test::set_age(tree.sparse_file("home/code/old-app/dist/bundle.js", 5 * MIB / 2), 60 * DAY);
-    make_project(tree, "home/code/old-app", "package.json", "node_modules", 3 * MIB, 60);
-    make_project(tree, "home/code/new-app", "package.json", "node_modules", 2 * MIB, 0);
+    vornacle::test::set_age(tree.sparse_file("home/code/old-app/dist/bundle.js", 5 * MB / 2), 60 * DAY);
+    make_project(tree, "home/code/old-app", "package.json", "node_modules", 3 * MB, 60);
+    make_project(tree, "home/code/new-app", "package.json", "node_modules", 2 * MB, 0);
   }
 
   fs::path target() const { return path("home/code/rust-tool/target"); }
@@ -86,7 +86,7 @@ TEST_F(MainRoad, APickedFolderIsScannedGroupedAndPreSelected) {
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0].group, ListGroup::Suggested);
   EXPECT_EQ(groups[0].count, 2u);
-  EXPECT_EQ(groups[0].bytes, 8 * MIB);
+  EXPECT_EQ(groups[0].bytes, 8 * MB);
   EXPECT_EQ(groups[1].group, ListGroup::CheckFirst);
   EXPECT_EQ(groups[1].count, 1u);
   EXPECT_EQ(groups[2].group, ListGroup::ActiveProjects);
@@ -189,7 +189,7 @@ TEST_F(MainRoad, ClearMovesTheSelectionToTheTrashAndCountsIt) {
   EXPECT_EQ(view->notice->text, "Cleared 2 items and got back 8.00 MB.");
   EXPECT_FALSE(view->notice->error);
   ASSERT_EQ(view->results.size(), 2u);
-  EXPECT_EQ(autoclean::load_totals().bytes, 8 * MIB);
+  EXPECT_EQ(autoclean::load_totals().bytes, 8 * MB);
   EXPECT_EQ(autoclean::load_totals().items, 2u);
 
   // The next clear adds the running total to its notice.
@@ -201,9 +201,9 @@ TEST_F(MainRoad, ClearMovesTheSelectionToTheTrashAndCountsIt) {
   press(box, "Move to Recycle Bin");
   ASSERT_TRUE(gui::test_support::spin_until([this] { return view->results.size() == 1; }, 30s));
   ASSERT_TRUE(wait_for_clear());
-  EXPECT_EQ(view->notice->text, "Cleared 1 items and got back 2.00 MB. " + format_total(10 * MIB) +
+  EXPECT_EQ(view->notice->text, "Cleared 1 items and got back 2.00 MB. " + format_total(10 * MB) +
                                     " freed with Vornacle so far.");
-  EXPECT_EQ(autoclean::load_totals().bytes, 10 * MIB);
+  EXPECT_EQ(autoclean::load_totals().bytes, 10 * MB);
 }
 
 TEST_F(MainRoad, PermanentClearDeletesWithoutTheTrash) {
@@ -224,7 +224,7 @@ TEST_F(MainRoad, PermanentClearDeletesWithoutTheTrash) {
   expect_in_trash(target(), false);
   EXPECT_TRUE(fs::exists(path("home/code/rust-tool/Cargo.toml"))) << "only the item itself goes";
   EXPECT_EQ(view->notice->text, "Cleared 2 items and got back 8.00 MB.");
-  EXPECT_EQ(autoclean::load_totals().bytes, 8 * MIB);
+  EXPECT_EQ(autoclean::load_totals().bytes, 8 * MB);
 }
 
 TEST_F(MainRoad, TheConfirmationIsDarkOverADarkWindow) {
@@ -345,7 +345,7 @@ TEST_F(MainRoad, AFailingItemIsNamedInTheNoticeAndItsRowStays) {
   expect_in_trash(old_modules());
   EXPECT_TRUE(index_of("Docker images")) << "the failed row stays";
   EXPECT_EQ(view->results.size(), 3u);
-  EXPECT_EQ(autoclean::load_totals().bytes, 8 * MIB);
+  EXPECT_EQ(autoclean::load_totals().bytes, 8 * MB);
 }
 
 TEST_F(MainRoad, TheKeyboardWalksSelectsKeepsAndAsksToClear) {

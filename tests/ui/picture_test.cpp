@@ -6,8 +6,8 @@
 #include <QImage>
 #include <string>
 
+#include "support/committed_picture.h"
 #include "support/picture_diff.h"
-#include "ui/committed_picture.h"
 #include "ui/gallery/screens.h"
 
 namespace vornacle::ui {

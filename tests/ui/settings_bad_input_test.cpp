@@ -10,7 +10,7 @@
 
 #include "auto/history.h"
 #include "auto/settings.h"
-#include "ui/settings_page_support.h"
+#include "support/settings_page_support.h"
 
 namespace vornacle::ui::test {
 namespace {

@@ -11,8 +11,9 @@
 #include "auto/totals.h"
 #include "scanner/format.h"
 #include "support/projects.h"
+#include "support/settings_page_support.h"
+#include "support/sizes.h"
 #include "ui/settings/settings.h"
-#include "ui/settings_page_support.h"
 #include "update/release.h"
 
 namespace vornacle::ui::test {
@@ -22,7 +23,7 @@ namespace fs = std::filesystem;
 using autoclean::load_settings;
 using vornacle::test::make_project;
 
-constexpr std::uint64_t GB = 1ull << 30;
+using vornacle::test::GB;
 
 TEST_F(SettingsPage, TheGeneralSectionsChangeTheViewAndSaveOnlyWhatBelongsToTheSettings) {
   open_settings();

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "scanner/format.h"
-#include "ui/draw_support.h"
+#include "support/draw_support.h"
+#include "support/sizes.h"
 #include "ui/settings/settings.h"
 #include "ui/window/texts.h"
 #include "update/install.h"
@@ -15,8 +16,8 @@ namespace vornacle::ui {
 namespace {
 
 using drawing::DrawnView;
-constexpr std::uint64_t GB = 1ull << 30;
-constexpr std::uint64_t MB = 1ull << 20;
+using vornacle::test::GB;
+using vornacle::test::MB;
 
 struct SettingsDrawn : DrawnView {
   SettingsDrawn() { view->settings_open = true; }

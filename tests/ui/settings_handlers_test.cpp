@@ -6,11 +6,11 @@
 #include <string>
 
 #include "auto/settings.h"
+#include "support/main_view.h"
 #include "support/projects.h"
 #include "support/temp_tree.h"
 #include "ui/core/handlers.h"
 #include "ui/core/jobs.h"
-#include "ui/main_view.h"
 
 namespace vornacle::ui::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <string>
 
-#include "ui/committed_picture.h"
+#include "support/committed_picture.h"
 #include "ui/gallery/settings_screens.h"
 
 namespace vornacle::ui {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "auto/settings.h"
-#include "ui/settings_page_support.h"
+#include "support/settings_page_support.h"
 
 namespace vornacle::ui::test {
 namespace {

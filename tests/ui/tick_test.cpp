@@ -8,8 +8,8 @@
 #include "auto/totals.h"
 #include "scanner/format.h"
 #include "scanner/scan.h"
+#include "support/main_view.h"
 #include "ui/filters/chip.h"
-#include "ui/main_view.h"
 
 namespace vornacle::ui::test {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "auto/settings.h"
 #include "gui/app.h"
+#include "support/sizes.h"
 #include "support/temp_tree.h"
 #include "support/user_folders.h"
 #include "ui/core/tray.h"
@@ -17,7 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using scanner::Drive;
-constexpr std::uint64_t GB = 1ull << 30;
+using vornacle::test::GB;
 
 // The world around the loop: a clock that moves only when told, a drive list, and a record of what
 // the loop asked for.

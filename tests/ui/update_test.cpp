@@ -4,10 +4,10 @@
 #include <string>
 
 #include "auto/settings.h"
+#include "support/main_view.h"
 #include "support/temp_tree.h"
+#include "support/test_server.h"
 #include "ui/core/handlers.h"
-#include "ui/main_view.h"
-#include "update/test_server.h"
 
 namespace vornacle::ui::test {
 namespace {

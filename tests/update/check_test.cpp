@@ -1,13 +1,14 @@
+#include "update/check.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
+#include "support/signing_key.h"
 #include "support/temp_tree.h"
-#include "update/check.h"
+#include "support/test_server.h"
 #include "update/hex.h"
-#include "update/signing_key.h"
-#include "update/test_server.h"
 
 namespace vornacle::update {
 namespace {

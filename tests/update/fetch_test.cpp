@@ -1,12 +1,13 @@
+#include "update/fetch.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "support/signing_key.h"
+#include "support/test_server.h"
 #include "update/crypto.h"
-#include "update/fetch.h"
 #include "update/http_client.h"
-#include "update/signing_key.h"
-#include "update/test_server.h"
 
 namespace vornacle::update {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "support/install_fixture.h"
 #include "update/install.h"
-#include "update/install_fixture.h"
 
 namespace vornacle::update {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "support/install_fixture.h"
+#include "support/signing_key.h"
 #include "support/temp_tree.h"
+#include "support/test_server.h"
 #include "update/crypto.h"
-#include "update/install_fixture.h"
-#include "update/signing_key.h"
-#include "update/test_server.h"
 
 namespace vornacle::update {
 namespace {

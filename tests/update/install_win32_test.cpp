@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "platform/executable.h"
+#include "support/signing_key.h"
 #include "support/temp_tree.h"
+#include "support/test_server.h"
 #include "update/crypto.h"
 #include "update/install.h"
-#include "update/signing_key.h"
-#include "update/test_server.h"
 
 namespace vornacle::update {
 namespace {

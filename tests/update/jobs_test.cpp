@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "support/temp_tree.h"
+#include "support/test_server.h"
 #include "ui/core/job_queue.h"
 #include "ui/core/update_jobs.h"
-#include "update/test_server.h"
 
 namespace vornacle::ui {
 namespace {

@@ -11,12 +11,12 @@
 #include <chrono>
 #include <thread>
 
-#include "../event_loop.h"
-#include "fake_desktop.h"
-#include "fake_tray_host.h"
 #include "gui/app.h"
 #include "gui/services.h"
 #include "gui/tray.h"
+#include "support/event_loop.h"
+#include "support/fake_desktop.h"
+#include "support/fake_tray_host.h"
 
 namespace vornacle::gui {
 namespace {

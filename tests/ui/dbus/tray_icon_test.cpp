@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "auto/settings.h"
-#include "fake_desktop.h"
-#include "fake_tray_host.h"
 #include "gui/app.h"
-#include "gui/event_loop.h"
 #include "gui/image.h"
+#include "support/event_loop.h"
+#include "support/fake_desktop.h"
+#include "support/fake_tray_host.h"
 #include "support/temp_tree.h"
 #include "ui/core/tray.h"
 

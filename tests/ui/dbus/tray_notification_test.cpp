@@ -5,15 +5,16 @@
 #include <QDBusConnection>
 #include <chrono>
 
-#include "fake_desktop.h"
-#include "gui/event_loop.h"
+#include "support/event_loop.h"
+#include "support/fake_desktop.h"
+#include "support/sizes.h"
 #include "ui/core/tray.h"
 
 namespace vornacle::ui {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr std::uint64_t GB = 1ull << 30;
+using vornacle::test::GB;
 
 std::vector<QDBusMessage> notify_calls() {
   std::vector<QDBusMessage> found;

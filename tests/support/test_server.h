@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/temp_tree.h"
-#include "update/test_socket.h"
+#include "support/test_socket.h"
 
 namespace vornacle::test {
 

@@ -1,4 +1,4 @@
-#include "update/test_server.h"
+#include "support/test_server.h"
 
 #include <chrono>
 

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "fake_desktop.h"
 #include "gui/text.h"
+#include "support/fake_desktop.h"
 
 namespace vornacle::gui::test {
 namespace {

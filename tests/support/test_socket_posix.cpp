@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "update/test_socket.h"
+#include "support/test_socket.h"
 
 namespace vornacle::test::sockets {
 

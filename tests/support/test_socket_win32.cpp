@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "update/test_socket.h"
+#include "support/test_socket.h"
 
 namespace vornacle::test::sockets {
 

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "support/signing_key.h"
 #include "support/temp_tree.h"
+#include "support/test_server.h"
 #include "update/crypto.h"
 #include "update/install.h"
-#include "update/signing_key.h"
-#include "update/test_server.h"
 
 namespace vornacle::update {
 

@@ -1,4 +1,4 @@
-#include "scanner/scan_support.h"
+#include "support/scan_support.h"
 
 #include <gtest/gtest.h>
 

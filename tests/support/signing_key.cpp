@@ -1,4 +1,4 @@
-#include "update/signing_key.h"
+#include "support/signing_key.h"
 
 #include <openssl/evp.h>
 

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "gui/event_loop.h"
-#include "ui/draw_support.h"
-#include "ui/main_view.h"
+#include "support/draw_support.h"
+#include "support/event_loop.h"
+#include "support/main_view.h"
 
 namespace vornacle::ui::test {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "gui/app.h"
-#include "gui/event_loop.h"
 #include "platform/text.h"
+#include "support/event_loop.h"
 #include "support/temp_tree.h"
 #include "support/trash_contents.h"
 #include "support/user_folders.h"
