@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "auto/hidden_command.h"
+
 namespace vornacle::autoclean {
 
 inline constexpr std::string_view TASK_NAME = "Vornacle Auto-clean";
@@ -18,28 +20,6 @@ inline constexpr std::string_view RUN_TIME = "12:00";
 inline constexpr std::string_view AUTO_CLEAN_ARGUMENT = "--auto-clean";
 // Written to the temporary folder just before registering, deleted right after.
 inline constexpr std::string_view TASK_FILE_NAME = "vornacle-task.xml";
-
-// Nothing on success, otherwise a failure text to show; never empty.
-using TaskOutcome = std::optional<std::string>;
-
-// How long schtasks or crontab may take before it is stopped: either answers within a second or two
-// unless something is wrong with it.
-inline constexpr std::uint64_t COMMAND_LIMIT_SECONDS = 60;
-
-// A program with its arguments, when it reads one the text for its standard input, and its time limit.
-struct HiddenCommand {
-  std::filesystem::path program;
-  std::vector<std::string> arguments;
-  std::optional<std::string> input;
-  std::uint64_t limit_seconds = COMMAND_LIMIT_SECONDS;
-};
-
-// Runs a command without a console window and waits for it at most its time limit. Success for exit
-// code 0; otherwise its standard error, trimmed, or when that is empty its standard output, trimmed
-// (bytes that are not UTF-8 replaced), or when it printed nothing "{name} ended with exit code {code}";
-// the system's error text when it could not start; "{name} did not finish within {limit} seconds and
-// was stopped" when it ran out of time.
-[[nodiscard]] TaskOutcome run_hidden(const HiddenCommand& command);
 
 // Registers the daily run of `executable` with "--auto-clean", replacing an earlier registration.
 [[nodiscard]] TaskOutcome install_task(const std::filesystem::path& executable);

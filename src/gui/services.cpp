@@ -85,10 +85,13 @@ void apply_dialog_look(QWidget& dialog) {
   dialog.setFont(font);
 }
 
+QWidget* dialog_parent(Window* window) {
+  return window != nullptr && App::current() != nullptr ? App::current()->widget_of(*window) : nullptr;
+}
+
 void prompt(Window* window, PromptLevel level, const std::string& message, const std::string& detail,
             const PromptButtons& buttons, std::function<void(std::optional<std::size_t>)> answer) {
-  QWidget* parent =
-      window != nullptr && App::current() != nullptr ? App::current()->widget_of(*window) : nullptr;
+  QWidget* parent = dialog_parent(window);
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setIcon(level == PromptLevel::Info      ? QMessageBox::Information

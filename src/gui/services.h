@@ -21,6 +21,8 @@ class Window;
 void set_dialog_look(bool dark, const std::string& font_family);
 // Gives a built dialog and the widgets in it the look set by `set_dialog_look`.
 void apply_dialog_look(QWidget& dialog);
+// The widget that shows `window`, for a dialog to open over; nullptr for no window or no running App.
+[[nodiscard]] QWidget* dialog_parent(Window* window);
 
 enum class PromptLevel : std::uint8_t { Info, Warning, Critical };
 

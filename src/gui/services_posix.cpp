@@ -141,8 +141,7 @@ std::unique_ptr<QObject> watch_appearance(App& app) {
 
 void pick_folders(Window* window, const std::filesystem::path& start,
                   std::function<void(std::vector<std::filesystem::path>)> chosen) {
-  QWidget* parent =
-      window != nullptr && App::current() != nullptr ? App::current()->widget_of(*window) : nullptr;
+  QWidget* parent = dialog_parent(window);
   auto* dialog = new QFileDialog(parent);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setObjectName(QStringLiteral("vornacle-folder-picker"));

@@ -129,8 +129,7 @@ std::unique_ptr<QObject> watch_appearance(App& app) {
 
 void pick_folders(Window* window, const std::filesystem::path& start,
                   std::function<void(std::vector<std::filesystem::path>)> chosen) {
-  QWidget* parent =
-      window != nullptr && App::current() != nullptr ? App::current()->widget_of(*window) : nullptr;
+  QWidget* parent = dialog_parent(window);
   const HWND owner = parent != nullptr ? reinterpret_cast<HWND>(parent->winId()) : nullptr;
   // The shell's dialog runs its own modal loop; starting it from a posted step lets this call return at
   // once, as on the other platforms.

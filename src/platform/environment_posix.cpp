@@ -5,6 +5,9 @@
 
 namespace vornacle::platform {
 
+const NativeChar FOLDER_LIST_SEPARATOR = ':';
+const bool FOLDER_LIST_QUOTES = false;
+
 std::optional<std::filesystem::path> environment_path(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;

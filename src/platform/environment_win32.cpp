@@ -7,6 +7,9 @@
 
 namespace vornacle::platform {
 
+const NativeChar FOLDER_LIST_SEPARATOR = L';';
+const bool FOLDER_LIST_QUOTES = true;
+
 namespace {
 
 const wchar_t* wide_value(const char* name) {

@@ -12,6 +12,9 @@
 
 namespace vornacle::platform {
 
+// What the file name of a program ends in: nothing on POSIX, ".exe" on Windows.
+extern const std::string_view EXECUTABLE_SUFFIX;
+
 // Absolute, with links resolved. None when the system cannot tell the path or it cannot be made
 // canonical (the file was deleted or moved away under the running process).
 [[nodiscard]] std::optional<std::filesystem::path> running_executable();

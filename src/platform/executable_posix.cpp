@@ -9,6 +9,8 @@ extern char** environ;
 
 namespace vornacle::platform {
 
+const std::string_view EXECUTABLE_SUFFIX = "";
+
 std::optional<std::filesystem::path> running_executable() {
   // The kernel's link names the file the process runs from; after the file is deleted it names
   // "path (deleted)", which then does not resolve.

@@ -9,6 +9,8 @@
 
 namespace vornacle::platform {
 
+const std::string_view EXECUTABLE_SUFFIX = ".exe";
+
 namespace {
 
 // The module's path as the loader knows it; the buffer grows until the whole path fits, up to the

@@ -30,6 +30,12 @@ namespace vornacle::platform {
 // writes of the same target left behind are removed first (see remove_stale_temporaries).
 [[nodiscard]] bool write_file_atomically(const std::filesystem::path& path, std::string_view contents);
 
+// Writes `contents` to `path`, a new file or one that is replaced, without write_file_atomically's
+// care: for a file that another program reads once and that is removed after it. The folder must
+// exist. Gives nothing on success, else the system's text for the failure.
+[[nodiscard]] std::optional<std::string> write_file(const std::filesystem::path& path,
+                                                    std::string_view contents);
+
 // The swap of a program file for its update. Each gives nothing on success, else the system's text for
 // the failure. On Windows a virus scanner or an indexer holds a fresh file open for a moment, and a
 // program file stays in use a moment after its process ended; a rename or removal that meets a

@@ -156,6 +156,18 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
   return true;
 }
 
+std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view contents) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.valid()) return std::generic_category().message(errno);
+  if (!write_all(fd.get(), contents)) {
+    const int write_error = errno;
+    (void)fd.close();
+    return std::generic_category().message(write_error);
+  }
+  if (!fd.close()) return std::generic_category().message(errno);
+  return std::nullopt;
+}
+
 // A program file can be renamed and removed while it runs or is read; nothing here needs a retry.
 std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));

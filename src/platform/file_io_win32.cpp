@@ -198,6 +198,19 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
   return true;
 }
 
+std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view contents) {
+  Handle file(::CreateFileW(extended_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return failure(false);
+  if (!write_all(file.get(), contents)) {
+    const DWORD error = ::GetLastError();
+    (void)file.close();
+    ::SetLastError(error);
+    return failure(false);
+  }
+  return failure(file.close());
+}
+
 std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path) {
   // The system keeps one cache per file, so any handle with write access flushes what others wrote.
   Handle file(::CreateFileW(extended_path(path).c_str(), GENERIC_WRITE,

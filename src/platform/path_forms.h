@@ -7,6 +7,8 @@
 // (CompareStringOrdinal), as the file systems do.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/native.h"
 
@@ -20,5 +22,14 @@ namespace vornacle::platform {
 // The order of two names of one folder's entries as this system tells them apart: less than, equal
 // to or greater than zero.
 [[nodiscard]] int compare_names(NativeView a, NativeView b);
+
+// The path's own text when this system tells paths apart by their bytes alone (POSIX), so that two
+// such texts can be compared and searched directly; none on Windows, whose paths are UTF-16 with names
+// that compare without regard to case.
+[[nodiscard]] std::optional<std::string_view> byte_text(const std::filesystem::path& path);
+
+// The text that names the path in another program's arguments: on POSIX the very bytes of the name,
+// so that a name that is not valid UTF-8 still names the same file; on Windows its UTF-8 text.
+[[nodiscard]] std::string program_argument_text(const std::filesystem::path& path);
 
 }  // namespace vornacle::platform

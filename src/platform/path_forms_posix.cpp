@@ -16,4 +16,12 @@ int compare_names(NativeView a, NativeView b) {
   return a.compare(b);
 }
 
+std::optional<std::string_view> byte_text(const std::filesystem::path& path) {
+  return std::string_view(path.native());
+}
+
+std::string program_argument_text(const std::filesystem::path& path) {
+  return path.native();
+}
+
 }  // namespace vornacle::platform

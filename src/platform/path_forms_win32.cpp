@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/path_forms.h"
+#include "platform/text.h"
 #include "platform/windows_path.h"
 
 namespace vornacle::platform {
@@ -30,6 +31,14 @@ int compare_names(NativeView a, NativeView b) {
   // CSTR_LESS_THAN, CSTR_EQUAL and CSTR_GREATER_THAN are 1, 2 and 3.
   if (order == 0) return a.compare(b);
   return order - CSTR_EQUAL;
+}
+
+std::optional<std::string_view> byte_text(const std::filesystem::path&) {
+  return std::nullopt;
+}
+
+std::string program_argument_text(const std::filesystem::path& path) {
+  return path_text(path);
 }
 
 }  // namespace vornacle::platform

@@ -22,18 +22,19 @@ bool is_console(HANDLE handle) {
   return ::GetConsoleMode(handle, &mode) != 0;
 }
 
-// Each writer gives false with the thread's last error set when the system refused a write.
-bool write_console(HANDLE handle, std::string_view text) {
-  const std::u16string utf16 = utf16_from_utf8(text);
-  const wchar_t* at = reinterpret_cast<const wchar_t*>(utf16.data());
-  std::size_t left = utf16.size();
+// Hands `count` units from `at` to `write(units, chunk, written)` at most `most` at a time, until all
+// are written; a UTF-16 chunk never ends between the two halves of a surrogate pair. Gives false with
+// the thread's last error set when the system refused a write, or took nothing.
+template <class Unit, class Write>
+bool write_in_chunks(const Unit* at, std::size_t count, std::size_t most, Write write) {
+  std::size_t left = count;
   while (left > 0) {
-    // Large writes to a console can fail outright; keep each call modest.
-    DWORD chunk = static_cast<DWORD>(left < 8192 ? left : 8192);
-    // Never split a surrogate pair between two calls.
-    if (chunk < left && at[chunk - 1] >= 0xD800 && at[chunk - 1] <= 0xDBFF) --chunk;
+    DWORD chunk = static_cast<DWORD>(left < most ? left : most);
+    if constexpr (sizeof(Unit) == 2) {
+      if (chunk < left && at[chunk - 1] >= 0xD800 && at[chunk - 1] <= 0xDBFF) --chunk;
+    }
     DWORD written = 0;
-    if (!::WriteConsoleW(handle, at, chunk, &written, nullptr)) return false;
+    if (!write(at, chunk, written)) return false;
     if (written == 0) {
       ::SetLastError(ERROR_WRITE_FAULT);
       return false;
@@ -44,21 +45,21 @@ bool write_console(HANDLE handle, std::string_view text) {
   return true;
 }
 
+// Each writer gives false with the thread's last error set when the system refused a write.
+bool write_console(HANDLE handle, std::string_view text) {
+  const std::u16string utf16 = utf16_from_utf8(text);
+  // Large writes to a console can fail outright; keep each call modest.
+  return write_in_chunks(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size(), 8192,
+                         [handle](const wchar_t* units, DWORD chunk, DWORD& written) {
+                           return ::WriteConsoleW(handle, units, chunk, &written, nullptr) != 0;
+                         });
+}
+
 bool write_file(HANDLE handle, std::string_view text) {
-  const char* at = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const DWORD chunk = static_cast<DWORD>(left < (1u << 20) ? left : (1u << 20));
-    DWORD written = 0;
-    if (!::WriteFile(handle, at, chunk, &written, nullptr)) return false;
-    if (written == 0) {
-      ::SetLastError(ERROR_WRITE_FAULT);
-      return false;
-    }
-    at += written;
-    left -= written;
-  }
-  return true;
+  return write_in_chunks(text.data(), text.size(), std::size_t{1} << 20,
+                         [handle](const char* bytes, DWORD chunk, DWORD& written) {
+                           return ::WriteFile(handle, bytes, chunk, &written, nullptr) != 0;
+                         });
 }
 
 std::optional<std::string> write_to(DWORD which, std::string_view text) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/environment.h"
+#include "platform/executable.h"
 #include "platform/folder_listing.h"
 #include "platform/known_folders.h"
 #include "platform/text.h"
@@ -18,14 +19,6 @@ namespace vornacle::scanner {
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef _WIN32
-constexpr std::string_view TOOL_FILE_SUFFIX = ".exe";
-constexpr char PATH_LIST_SEPARATOR = ';';
-#else
-constexpr std::string_view TOOL_FILE_SUFFIX = "";
-constexpr char PATH_LIST_SEPARATOR = ':';
-#endif
 
 // Where Docker Desktop and Git for Windows put their command-line tools when they are not on PATH.
 constexpr std::string_view FIXED_TOOL_FOLDERS[] = {
@@ -37,28 +30,6 @@ constexpr std::string_view FIXED_TOOL_FOLDERS[] = {
 constexpr std::string_view PROFILE_TOOL_FOLDERS[] = {".cargo/bin", ".docker/bin"};
 
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
-
-// The PATH entries in order. Windows entries may be wrapped in double quotes, which are removed.
-// An empty entry would mean the current folder; it is passed over, so that a tool is never picked
-// up from wherever the program happens to run.
-std::vector<fs::path> path_folders() {
-  std::vector<fs::path> folders;
-  const std::optional<fs::path> value = platform::environment_path("PATH");
-  if (!value) return folders;
-  const platform::NativeString& list = value->native();
-  platform::NativeView rest = list;
-  while (true) {
-    const std::size_t end = rest.find(static_cast<platform::NativeChar>(PATH_LIST_SEPARATOR));
-    platform::NativeString entry(rest.substr(0, end));
-#ifdef _WIN32
-    std::erase(entry, L'"');
-#endif
-    if (!entry.empty()) folders.emplace_back(std::move(entry));
-    if (end == platform::NativeView::npos) break;
-    rest.remove_prefix(end + 1);
-  }
-  return folders;
-}
 
 // The text a reader thread hands back; an exception in the reader (a broken invariant such as memory
 // running out) counts as the empty text.
@@ -106,8 +77,8 @@ void wait_before_next_poll(const std::future<std::string>& output_text,
 }  // namespace
 
 std::optional<fs::path> find_tool(const std::string& name) {
-  const fs::path file_name = platform::path_from_text(name + std::string(TOOL_FILE_SUFFIX));
-  std::vector<fs::path> folders = path_folders();
+  const fs::path file_name = platform::path_from_text(name + std::string(platform::EXECUTABLE_SUFFIX));
+  std::vector<fs::path> folders = platform::environment_folders("PATH");
   if (const std::optional<fs::path> profile = platform::known_folder(platform::KnownFolder::Profile)) {
     for (std::string_view folder : PROFILE_TOOL_FOLDERS) folders.push_back(*profile / fs::path(folder));
   }

@@ -8,6 +8,7 @@
 
 #include "platform/file_io.h"
 #include "platform/folder_listing.h"
+#include "platform/path_forms.h"
 #include "platform/text.h"
 #include "scanner/command.h"
 #include "scanner/sizes.h"
@@ -78,14 +79,9 @@ std::int64_t now_unix_seconds() {
       .count();
 }
 
-// Git is handed the working tree's path: on POSIX as the very bytes of the name, so that a folder whose
-// name is not valid UTF-8 still names the right folder.
+// Git is handed the working tree's path as the text that names the very folder, whatever its name.
 std::string command_argument(const fs::path& path) {
-#ifdef _WIN32
-  return platform::path_text(path);
-#else
-  return path.native();
-#endif
+  return platform::program_argument_text(path);
 }
 
 }  // namespace
@@ -249,12 +245,9 @@ bool git_reports_changes(const fs::path& git, const fs::path& repository) {
 
 platform::NativeString path_key(const fs::path& path) {
   using platform::NativeChar;
+  // Windows takes '/' for its own '\\'; elsewhere '/' is the preferred separator already.
   const auto is_separator = [](NativeChar c) {
-#ifdef _WIN32
-    return c == NativeChar('\\') || c == NativeChar('/');
-#else
-    return c == NativeChar('/');
-#endif
+    return c == fs::path::preferred_separator || c == NativeChar('/');
   };
   platform::NativeString key;
   key.reserve(path.native().size());
@@ -266,12 +259,11 @@ platform::NativeString path_key(const fs::path& path) {
     key.push_back(c);
   }
   if (key.size() > 1 && key.back() == fs::path::preferred_separator) key.pop_back();
-#ifdef _WIN32
-  if (key.size() >= 2 && key[1] == NativeChar(':') && key[0] >= NativeChar('A') &&
+  // A drive letter is a root name, which only Windows paths have: "C:" and "c:" name one drive.
+  if (path.has_root_name() && key.size() >= 2 && key[1] == NativeChar(':') && key[0] >= NativeChar('A') &&
       key[0] <= NativeChar('Z')) {
     key[0] = static_cast<NativeChar>(key[0] - 'A' + 'a');
   }
-#endif
   return key;
 }
 

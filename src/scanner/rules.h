@@ -117,16 +117,9 @@ inline constexpr std::array<std::string_view, 10> SKIPPED_EVERYWHERE = {
     "AppData",     "Application Data", "steamapps",    "SteamLibrary", "Epic Games",
     "WindowsApps", "Applications",     "$Recycle.Bin", "$RECYCLE.BIN", "System Volume Information"};
 inline constexpr std::array<std::string_view, 3> SKIPPED_ENDINGS = {".app", ".framework", ".bundle"};
-// The system's own folders directly inside a drive's root (Windows) or the file system's root.
-#ifdef _WIN32
-inline constexpr std::array<std::string_view, 11> SKIPPED_IN_DRIVE_ROOT = {
-    "Windows",     "Program Files", "Program Files (x86)", "ProgramData",  "Recovery",    "PerfLogs",
-    "$WinREAgent", "MSOCache",      "$SysReset",           "$Windows.~BT", "$Windows.~WS"};
-#else
-inline constexpr std::array<std::string_view, 16> SKIPPED_IN_DRIVE_ROOT = {
-    "proc", "sys",   "dev",   "run",    "boot", "usr", "bin",  "sbin",
-    "lib",  "lib32", "lib64", "libx32", "etc",  "var", "snap", "lost+found"};
-#endif
+// The system's own folders directly inside a drive's root (Windows) or the file system's root: one
+// table per system, in rules_win32.cpp and rules_posix.cpp.
+extern const std::span<const std::string_view> SKIPPED_IN_DRIVE_ROOT;
 
 // Native name against an ASCII table name, unit by unit.
 [[nodiscard]] bool native_equals(platform::NativeView name, std::string_view ascii);

@@ -74,9 +74,7 @@ void add_nvm(const CancelFlag& cancel, const fs::path& profile, std::vector<Scan
 void add_nvm_for_windows(const CancelFlag& cancel, const fs::path& roaming, std::vector<ScanItem>& out) {
   const fs::path home = platform::environment_path("NVM_HOME").value_or(roaming / "nvm");
   std::optional<fs::path> symlink = platform::environment_path("NVM_SYMLINK");
-#ifdef _WIN32
-  if (!symlink) symlink = fs::path(L"C:\\Program Files\\nodejs");
-#endif
+  if (!symlink) symlink = default_nvm_symlink();
   std::vector<std::string> kept;
   if (symlink) {
     if (const std::optional<fs::path> target = platform::read_link(*symlink)) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/path_forms.h"
 #include "platform/text.h"
 #include "ui/core/vornacle.h"
 
@@ -98,10 +99,10 @@ bool text_matches(const std::string& text, const scanner::ScanItem& item) {
 // platform::is_under, read straight off the path texts when both are plain (nearly always: items and
 // mount paths come from the system), so that counting a drive over a large list allocates nothing.
 bool on_drive(const std::filesystem::path& path, const std::filesystem::path& mount) {
-#ifndef _WIN32
-  if (plain_path_text(path.native()) && plain_path_text(mount.native()))
-    return plain_path_under(path.native(), mount.native());
-#endif
+  const std::optional<std::string_view> path_text = platform::byte_text(path);
+  const std::optional<std::string_view> mount_text = platform::byte_text(mount);
+  if (path_text && mount_text && plain_path_text(*path_text) && plain_path_text(*mount_text))
+    return plain_path_under(*path_text, *mount_text);
   return platform::is_under(path, mount);
 }
 
@@ -144,9 +145,8 @@ void fill_search_key(ResultRow& row) {
   SearchKey& key = row.search;
   std::string scratch;
   key.project = std::string(project_label(item, scratch));
-#ifndef _WIN32
-  key.plain_path = plain_path_text(item.path.native());
-#endif
+  const std::optional<std::string_view> path_text = platform::byte_text(item.path);
+  key.plain_path = path_text && plain_path_text(*path_text);
   key.text = lower_text(key.project);
   for (const std::string_view part :
        {std::string_view(item.label), std::string_view(item.ecosystem), scanner::kind_title(item.kind)}) {
@@ -187,16 +187,16 @@ std::string lower_text(std::string_view text) {
 
 std::string_view project_label(const scanner::ScanItem& item, std::string& scratch) {
   if (scanner::is_shared_kind(item.kind)) return item.label;
-#ifndef _WIN32
   // The name of the folder that holds the item, read off the path's text when it is plain ASCII.
-  const std::string& text = item.path.native();
-  const std::size_t last = text.rfind('/');
-  if (last != std::string::npos && last > 0 && last + 1 < text.size()) {
-    const std::size_t start = text.rfind('/', last - 1) + 1;  // npos + 1 is 0
-    const std::string_view name = std::string_view(text).substr(start, last - start);
-    if (!name.empty() && is_ascii(name)) return name;
+  if (const std::optional<std::string_view> path_text = platform::byte_text(item.path)) {
+    const std::string_view text = *path_text;
+    const std::size_t last = text.rfind('/');
+    if (last != std::string_view::npos && last > 0 && last + 1 < text.size()) {
+      const std::size_t start = text.rfind('/', last - 1) + 1;  // npos + 1 is 0
+      const std::string_view name = text.substr(start, last - start);
+      if (!name.empty() && is_ascii(name)) return name;
+    }
   }
-#endif
   scratch = item_labels(item).title;
   return scratch;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/path_forms.h"
 #include "platform/text.h"
 #include "ui/core/sort.h"
 #include "ui/core/vornacle.h"
@@ -72,11 +73,9 @@ class Counter {
     }
     for (std::size_t d = 0; d < std::min<std::size_t>(drives.size(), 64); ++d) {
       mounts_.push_back(drives[d].mount);
-#ifdef _WIN32
-      mount_plain_.push_back(false);  // drive letters compare without regard to case: always as paths
-#else
-      mount_plain_.push_back(plain_path_text(drives[d].mount.native()));
-#endif
+      // Windows drive letters compare without regard to case, so they have no byte text: always as paths.
+      const std::optional<std::string_view> mount_text = platform::byte_text(drives[d].mount);
+      mount_plain_.push_back(mount_text && plain_path_text(*mount_text));
     }
     const bool same_mounts =
         std::equal(mounts_.begin(), mounts_.end(), index.mounts.begin(), index.mounts.end(),
@@ -267,17 +266,13 @@ class Counter {
   // plain (the key says whether the item's text is).
   [[nodiscard]] std::uint64_t drives_of(const scanner::ScanItem& item, const SearchKey& key) const {
     std::uint64_t mask = 0;
-#ifdef _WIN32
-    (void)key;
-    for (std::size_t d = 0; d < mounts_.size(); ++d) {
-      if (platform::is_under(item.path, mounts_[d])) mask |= 1ull << d;
-    }
-    return mask;
-#else
-    const std::string_view text = item.path.native();
+    // Only POSIX paths have a byte text: where a mount is plain, the item's path has one too.
+    const std::optional<std::string_view> text = platform::byte_text(item.path);
     for (std::size_t d = 0; d < mounts_.size(); ++d) {
       bool on = false;
-      if (mount_plain_[d] && plain_path_under(text, mounts_[d].native())) {
+      const std::optional<std::string_view> mount_text =
+          mount_plain_[d] ? platform::byte_text(mounts_[d]) : std::nullopt;
+      if (text && mount_text && plain_path_under(*text, *mount_text)) {
         on = true;
       } else {
         on = !(key.plain_path && mount_plain_[d]) && platform::is_under(item.path, mounts_[d]);
@@ -285,7 +280,6 @@ class Counter {
       if (on) mask |= 1ull << d;
     }
     return mask;
-#endif
   }
 
   // Files the item under the value each keyed kind would test: a result that the other chips of that
