@@ -19,15 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view WHITE_SPACE = " \t\r\n\f\v";
-
 // ---- Text ----
-
-std::string_view trim(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(WHITE_SPACE);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(WHITE_SPACE) - start + 1);
-}
 
 std::string escape_xml(std::string_view text) {
   std::string escaped;
@@ -92,8 +84,9 @@ TaskOutcome outcome_of(RunResult result) {
   const Finished& finished = std::get<Finished>(result);
   if (finished.success) return std::nullopt;
   const std::string error = platform::lossy_utf8(finished.error);
-  if (!trim(error).empty()) return std::string(trim(error));
-  return std::string(trim(platform::lossy_utf8(finished.output)));
+  if (const std::string_view said = platform::trim_ascii_white_space(error); !said.empty())
+    return std::string(said);
+  return std::string(platform::trim_ascii_white_space(platform::lossy_utf8(finished.output)));
 }
 
 // ---- The definition file ----
