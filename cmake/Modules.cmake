@@ -14,14 +14,6 @@ endfunction()
 # vornacle_module(NAME DEPS...): a static library from the .cpp files of the current folder.
 function(vornacle_module name)
   vornacle_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
-  if(NOT sources)
-    # A module that offers only headers so far.
-    add_library(vornacle_${name} INTERFACE)
-    target_include_directories(vornacle_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(vornacle_${name} INTERFACE ${ARGN})
-    add_library(vornacle::${name} ALIAS vornacle_${name})
-    return()
-  endif()
   add_library(vornacle_${name} STATIC ${sources})
   add_library(vornacle::${name} ALIAS vornacle_${name})
   # Headers are included by module: #include "scanner/scan.h".
