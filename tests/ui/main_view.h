@@ -16,6 +16,7 @@
 
 #include "gui/app.h"
 #include "gui/event_loop.h"
+#include "gui/frame_check.h"
 #include "platform/text.h"
 #include "support/temp_tree.h"
 #include "support/trash_contents.h"
@@ -94,9 +95,9 @@ class MainView : public ::testing::Test {
     frame();
   }
 
-  // Builds and lays out a frame, as the window does before it paints.
+  // Builds and lays out a frame, as the window does before it paints; a repeated id fails the test.
   void frame() const {
-    window->layout_frame();
+    gui::test_support::layout_checked_frame(*window);
   }
 
   // Clicks the element in the current frame; false when it is not drawn.
