@@ -14,20 +14,31 @@ endfunction()
 # vornacle_module(NAME DEPS...): a static library from the .cpp files of the current folder.
 function(vornacle_module name)
   vornacle_sources(sources ${CMAKE_CURRENT_SOURCE_DIR})
-  if(NOT sources)
-    # A module that offers only headers so far.
-    add_library(vornacle_${name} INTERFACE)
-    target_include_directories(vornacle_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(vornacle_${name} INTERFACE ${ARGN})
-    add_library(vornacle::${name} ALIAS vornacle_${name})
-    return()
-  endif()
   add_library(vornacle_${name} STATIC ${sources})
   add_library(vornacle::${name} ALIAS vornacle_${name})
   # Headers are included by module: #include "scanner/scan.h".
   target_include_directories(vornacle_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(vornacle_${name} PUBLIC ${ARGN})
   vornacle_warnings(vornacle_${name})
+endfunction()
+
+# vornacle_test_environment(OUT [FAST_UNWIND] VARIABLE=VALUE...): the environment a test runs in, the
+# given variables and, in the sanitizer build, the leak suppressions of tests/sanitizer/lsan.supp (leaks
+# inside system libraries that are not ours to fix, see the file) with the slow unwinder, so that frames
+# inside libraries built without frame pointers can be matched at all. FAST_UNWIND keeps the fast one
+# for the tests on a display, which allocate so much through Qt and Mesa that the slow one would take
+# minutes; the leaks they meet are matched by module.
+function(vornacle_test_environment out)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "FAST_UNWIND" "" "")
+  set(environment ${arg_UNPARSED_ARGUMENTS})
+  if(VORNACLE_SANITIZE)
+    set(leak_options "suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp")
+    if(NOT arg_FAST_UNWIND)
+      string(APPEND leak_options ":fast_unwind_on_malloc=0")
+    endif()
+    list(APPEND environment "LSAN_OPTIONS=${leak_options}")
+  endif()
+  set(${out} ${environment} PARENT_SCOPE)
 endfunction()
 
 # vornacle_test(NAME LABEL LIBS...): one GoogleTest executable from the *_test.cpp files of the current
@@ -42,10 +53,9 @@ function(vornacle_test name label)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   vornacle_warnings(${name})
   set(properties LABELS ${label})
-  if(VORNACLE_SANITIZE)
-    # Leaks inside system libraries that are not ours to fix (see the file).
-    list(APPEND properties ENVIRONMENT
-         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitizer/lsan.supp:fast_unwind_on_malloc=0")
+  vornacle_test_environment(environment)
+  if(environment)
+    list(APPEND properties ENVIRONMENT ${environment})
   endif()
   if(CMAKE_CROSSCOMPILING)
     # The Windows programs are listed when ctest runs them, not while building, so that the build

@@ -16,14 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view WHITE_SPACE = " \t\r\n\f\v";
-
-std::string_view trim(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(WHITE_SPACE);
-  if (start == std::string_view::npos) return {};
-  return text.substr(start, text.find_last_not_of(WHITE_SPACE) - start + 1);
-}
-
 std::string start_failure_text(const fs::path& program) {
   // A missing program is the common case (no cron installed, say); the platform's start leaves
   // nothing better to go on, so it is told from the file itself. ENOENT and Windows'
@@ -58,9 +50,11 @@ TaskOutcome outcome_of(CommandRun result) {
   const FinishedCommand& finished = std::get<FinishedCommand>(result);
   if (finished.exit_code == 0) return std::nullopt;
   const std::string error = platform::lossy_utf8(finished.error);
-  if (!trim(error).empty()) return std::string(trim(error));
+  if (const std::string_view said = platform::trim_ascii_white_space(error); !said.empty())
+    return std::string(said);
   const std::string output = platform::lossy_utf8(finished.output);
-  if (!trim(output).empty()) return std::string(trim(output));
+  if (const std::string_view said = platform::trim_ascii_white_space(output); !said.empty())
+    return std::string(said);
   // A failure that printed nothing still needs a reason the notice can show.
   return finished.program + " ended with exit code " + std::to_string(finished.exit_code);
 }

@@ -46,9 +46,6 @@ float channel(std::uint32_t hex, int shift) {
 Hsla rgb(std::uint32_t hex) {
   return from_rgb(channel(hex, 16), channel(hex, 8), channel(hex, 0), 1);
 }
-Hsla rgba(std::uint32_t hex) {
-  return from_rgb(channel(hex, 24), channel(hex, 16), channel(hex, 8), channel(hex, 0));
-}
 Hsla black() {
   return {0, 0, 0, 1};
 }

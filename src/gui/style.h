@@ -54,8 +54,6 @@ struct Hsla {
 
 // 0xRRGGBB, opaque.
 [[nodiscard]] Hsla rgb(std::uint32_t hex);
-// 0xRRGGBBAA.
-[[nodiscard]] Hsla rgba(std::uint32_t hex);
 [[nodiscard]] Hsla black();
 [[nodiscard]] Hsla white();
 [[nodiscard]] Hsla transparent();
@@ -90,9 +88,6 @@ struct Length {
 // `v` percent of the parent's size (100 is the whole).
 [[nodiscard]] constexpr Length percent(float v) {
   return {Length::Unit::Percent, v};
-}
-[[nodiscard]] constexpr Length auto_length() {
-  return {};
 }
 
 enum class FlexDirection : std::uint8_t { Row, Column };

@@ -261,6 +261,13 @@ std::string_view trim_white_space(std::string_view text) {
   return begin < end ? text.substr(begin, end - begin) : std::string_view();
 }
 
+std::string_view trim_ascii_white_space(std::string_view text) {
+  constexpr std::string_view ASCII_WHITE_SPACE = " \t\n\r\v\f";
+  const std::size_t start = text.find_first_not_of(ASCII_WHITE_SPACE);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(ASCII_WHITE_SPACE) - start + 1);
+}
+
 std::string lower_ascii(std::string_view text) {
   std::string lowered(text);
   for (char& c : lowered) {

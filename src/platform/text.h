@@ -29,6 +29,9 @@ namespace vornacle::platform {
 // UTF-8 text without white space in the Unicode sense (U+0009..U+000D, U+0020, U+0085, U+00A0,
 // U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000) at either end.
 [[nodiscard]] std::string_view trim_white_space(std::string_view text);
+// Text without ASCII white space (space, tab, line feed, carriage return, vertical tab, form feed) at
+// either end: the output of tools and the lines of their files, where only these count.
+[[nodiscard]] std::string_view trim_ascii_white_space(std::string_view text);
 
 // The text with every character that a terminal or a text layout would act on instead of showing
 // written out as an escape, so that a name cannot start a new row, send commands to the terminal or

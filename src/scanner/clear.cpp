@@ -17,20 +17,11 @@ namespace {
 // Docker's prune commands can take minutes on a large image store; beyond this the child is killed.
 constexpr std::uint64_t COMMAND_LIMIT_SECONDS = 600;
 
-constexpr std::string_view WHITE_SPACE = " \t\r\n\v\f";
-
-std::string_view trim(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(WHITE_SPACE);
-  if (start == std::string_view::npos) return {};
-  const std::size_t end = text.find_last_not_of(WHITE_SPACE);
-  return text.substr(start, end - start + 1);
-}
-
 // The first line of a failed command's output that holds more than white space, trimmed.
 std::string failure_text(std::string_view output) {
   while (!output.empty()) {
     const std::size_t end = output.find('\n');
-    const std::string_view line = trim(output.substr(0, end));
+    const std::string_view line = platform::trim_ascii_white_space(output.substr(0, end));
     if (!line.empty()) return std::string(line);
     if (end == std::string_view::npos) break;
     output.remove_prefix(end + 1);

@@ -95,12 +95,6 @@ std::optional<fs::path> find_tool(const std::string& name) {
   return std::nullopt;
 }
 
-std::string read_pipe_text(platform::PipeReader pipe) {
-  std::string bytes = read_pipe_bytes(std::move(pipe));
-  if (!platform::is_valid_utf8(bytes)) return {};
-  return bytes;
-}
-
 std::string read_pipe_bytes(platform::PipeReader pipe) {
   std::string bytes;
   char buffer[16 * 1024];

@@ -34,10 +34,8 @@ struct CommandResult {
                                                        std::uint64_t limit_seconds,
                                                        std::optional<std::string> input = std::nullopt);
 
-// Reads one pipe to its end and closes it; the empty text when the bytes are not valid UTF-8 as a
-// whole. An interrupted read is repeated; a failed read ends the reading with what came so far.
-[[nodiscard]] std::string read_pipe_text(platform::PipeReader pipe);
-// The same with the bytes as they came, valid UTF-8 or not.
+// Reads one pipe to its end and closes it, the bytes as they came (valid UTF-8 or not). An interrupted
+// read is repeated; a failed read ends the reading with what came so far.
 [[nodiscard]] std::string read_pipe_bytes(platform::PipeReader pipe);
 
 }  // namespace vornacle::scanner

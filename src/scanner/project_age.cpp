@@ -26,16 +26,6 @@ constexpr std::uint64_t HISTORY_TAIL_BYTES = 4096;
 constexpr std::uint64_t GIT_STATUS_LIMIT_SECONDS = 5;
 constexpr std::int64_t SECONDS_PER_DAY = 86'400;
 
-constexpr bool is_blank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The small files of git that name other places (".git" files, "gitdir") are a line each; anything
 // much larger is no such file.
 constexpr std::uint64_t POINTER_FILE_MAX_BYTES = 64 * 1024;
@@ -95,9 +85,9 @@ std::optional<fs::path> find_repository(const fs::path& project) {
     fs::path dot_git = folder / ".git";
     if (platform::is_folder(dot_git)) return dot_git;
     if (const auto text = read_text(dot_git)) {
-      const std::string_view content = trim(*text);
+      const std::string_view content = platform::trim_ascii_white_space(*text);
       if (!content.starts_with("gitdir:")) return std::nullopt;
-      const std::string_view named = trim(content.substr(7));
+      const std::string_view named = platform::trim_ascii_white_space(content.substr(7));
       if (named.empty()) return std::nullopt;
       fs::path repository = platform::path_from_text(named);
       if (repository.is_relative()) repository = folder / repository;
@@ -123,7 +113,7 @@ std::optional<std::uint64_t> history_age(const fs::path& repository) {
     std::string_view line = end == std::string_view::npos ? rest : rest.substr(end + 1);
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(0, end);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!trim(line).empty()) {
+    if (!platform::trim_ascii_white_space(line).empty()) {
       newest = line;
       break;
     }
@@ -145,7 +135,7 @@ std::optional<fs::path> working_tree(const fs::path& repository) {
   if (folder.filename() == ".git") return folder.parent_path();
   const auto text = read_text(folder / "gitdir");
   if (!text) return std::nullopt;
-  fs::path tree = platform::path_from_text(trim(*text)).parent_path();
+  fs::path tree = platform::path_from_text(platform::trim_ascii_white_space(*text)).parent_path();
   if (tree.empty()) return std::nullopt;
   return tree;
 }
@@ -240,7 +230,7 @@ bool git_reports_changes(const fs::path& git, const fs::path& repository) {
   arguments->insert(arguments->end(), {"--no-optional-locks", "-C", tree_argument, "status", "--porcelain",
                                        "--untracked-files=no", "--ignore-submodules=dirty", "--no-renames"});
   const auto result = run_command(git, *arguments, GIT_STATUS_LIMIT_SECONDS);
-  return result && result->success && !trim(result->output).empty();
+  return result && result->success && !platform::trim_ascii_white_space(result->output).empty();
 }
 
 platform::NativeString path_key(const fs::path& path) {

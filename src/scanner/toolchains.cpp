@@ -22,13 +22,6 @@ constexpr std::uint64_t MANAGER_FILE_LIMIT = 1024 * 1024;
 
 constexpr std::string_view WHITE_SPACE = " \t\r\n\f\v";
 
-[[nodiscard]] std::string_view trim(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(WHITE_SPACE);
-  if (start == std::string_view::npos) return {};
-  const std::size_t end = text.find_last_not_of(WHITE_SPACE);
-  return text.substr(start, end - start + 1);
-}
-
 // A manager's file as text; none when it cannot be read or is not valid UTF-8.
 [[nodiscard]] std::optional<std::string> read_text(const fs::path& path) {
   std::optional<std::string> text = platform::read_file(path, MANAGER_FILE_LIMIT);
@@ -66,7 +59,7 @@ void add_nvm(const CancelFlag& cancel, const fs::path& profile, std::vector<Scan
   const fs::path folder = platform::environment_path("NVM_DIR").value_or(profile / ".nvm");
   std::vector<std::string> kept;
   if (const std::optional<std::string> alias = read_text(folder / "alias/default")) {
-    kept.emplace_back(trim(*alias));
+    kept.emplace_back(platform::trim_ascii_white_space(*alias));
   }
   add_older_versions(cancel, out, list_versions(folder / "versions/node"), kept, "nvm", "Node.js");
 }
@@ -128,11 +121,11 @@ std::vector<std::string> rustup_kept_toolchains(std::string_view settings) {
   }
 
   for (const std::string_view line : lines) {
-    const std::string_view trimmed = trim(line);
+    const std::string_view trimmed = platform::trim_ascii_white_space(line);
     if (!trimmed.starts_with(DEFAULT_KEY)) continue;
     std::string_view value = trimmed.substr(DEFAULT_KEY.size());
     value.remove_prefix(std::min(value.find_first_not_of("= "), value.size()));
-    value = trim(value);
+    value = platform::trim_ascii_white_space(value);
     value.remove_prefix(std::min(value.find_first_not_of('"'), value.size()));
     const std::size_t last = value.find_last_not_of('"');
     value = last == std::string_view::npos ? std::string_view{} : value.substr(0, last + 1);

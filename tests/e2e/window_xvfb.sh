@@ -44,9 +44,11 @@ head -c 3000000 /dev/zero >"$scratch/home/code/app/node_modules/left-pad/index.j
 # Idle for three months, so that it is suggested and pre-selected.
 find "$scratch/home/code/app" -depth -exec touch -h -d '90 days ago' {} +
 
+# The sanitizer build's leak options (the test's environment) go through to the program.
 env -i HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" \
   XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp" PATH=/usr/bin:/bin LANG=C.UTF-8 \
   DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb VORNACLE_SURFACE=${VORNACLE_SURFACE:-} VORNACLE_UPDATE_URL=http://127.0.0.1:9/none \
+  LSAN_OPTIONS=${LSAN_OPTIONS:-} \
   "$vornacle" "$scratch/home/code" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 app_pid=$!
 

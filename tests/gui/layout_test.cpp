@@ -1,5 +1,6 @@
 // Layout as a table of small trees and the rectangles they must produce, dumped as text (id path and
 // rectangle per line, window coordinates).
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "gui/element.h"
+#include "support/frame_check.h"
 #include "gui/text.h"
 #include "gui/window.h"
 
@@ -16,7 +18,7 @@ namespace {
 std::string lay(const std::function<AnyElement()>& make, Size viewport = {200, 100}) {
   Window window(viewport);
   window.set_render([&](Window&) { return make(); });
-  window.layout_frame();
+  test_support::layout_checked_frame(window);
   return window.layout_dump();
 }
 
@@ -305,6 +307,21 @@ TEST(Layout, RepeatedIdsAreReported) {
   window.layout_frame();
   ASSERT_EQ(window.duplicate_ids().size(), 1u);
   EXPECT_EQ(window.duplicate_ids()[0], "list/row#1");
+}
+
+// A frame with a repeated id, drawn by the tests' frame helper (a function of its own, since the failure
+// check below cannot reach local variables).
+void draw_a_repeated_id() {
+  Window window({100, 100});
+  window.set_assert_on_duplicate_ids(false);
+  window.set_render([](Window&) {
+    return div().id("list").child(div().id("row", 1)).child(div().id("row", 1));
+  });
+  test_support::layout_checked_frame(window);
+}
+
+TEST(Layout, TheFrameHelperOfTheTestsFailsOnARepeatedId) {
+  EXPECT_NONFATAL_FAILURE(draw_a_repeated_id(), "the frame repeats the id list/row#1");
 }
 
 TEST(Layout, TextIsMeasuredWithTheBundledFonts) {

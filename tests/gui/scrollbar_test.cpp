@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/frame_check.h"
 #include "gui/window.h"
 
 namespace vornacle::gui {
@@ -36,8 +37,11 @@ struct ListFixture {
               .flex_1()
               .scrollbar_colour(rgb(0x336699)));
     });
-    window.layout_frame();
+    frame();
   }
+
+  // Lays out a frame; a row drawn twice fails the test.
+  void frame() { test_support::layout_checked_frame(window); }
 
   [[nodiscard]] ScrollbarGeometry bar() const {
     const auto g = scrollbar_geometry(*window.find("list"));
@@ -60,12 +64,12 @@ TEST(Scrollbar, TheThumbShowsWhereTheListStands) {
 
   // The wheel moves the list, and the thumb with it.
   f.window.scroll_wheel({100, 100}, 9900);
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.scroll.offset(), 9900);
   g = f.bar();
   EXPECT_NEAR(g.thumb.y + g.thumb.height / 2, g.track.y + g.track.height / 2, 0.5) << "half way";
   f.window.scroll_wheel({100, 100}, 1e6);
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.scroll.offset(), 20000 - 200) << "the wheel stops at the end";
   g = f.bar();
   EXPECT_EQ(g.thumb.bottom(), g.track.bottom());
@@ -77,21 +81,21 @@ TEST(Scrollbar, DraggingTheThumbScrollsInProportion) {
   const Point grab = centre(g.thumb);
   f.window.mouse_down(grab, MouseButton::Left);
   f.window.mouse_move({grab.x, grab.y + 50});
-  f.window.layout_frame();
+  f.frame();
   EXPECT_NEAR(f.scroll.offset(), 50 * g.travel, 0.01);
   EXPECT_NEAR(g.travel, (20000.0f - 200) / (g.track.height - g.thumb.height), 0.01);
   // The pointer may leave the bar sideways and past its ends while the button is held.
   f.window.mouse_move({20, 5000});
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.scroll.offset(), 20000 - 200);
   f.window.mouse_move({20, -5000});
   f.window.mouse_up({20, -5000}, MouseButton::Left);
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.scroll.offset(), 0);
   EXPECT_TRUE(f.clicked.empty()) << "no row took the drag as a click";
   // Released: moving no longer scrolls.
   f.window.mouse_move({grab.x, grab.y + 80});
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.scroll.offset(), 0);
 }
 
@@ -101,16 +105,16 @@ TEST(Scrollbar, APressOnTheTrackMovesAPageTowardsIt) {
   const Point below{g.thumb.x + g.thumb.width / 2, g.track.bottom() - 4};
   f.window.mouse_down(below, MouseButton::Left);
   f.window.mouse_up(below, MouseButton::Left);
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.scroll.offset(), 200);
   f.window.mouse_down(below, MouseButton::Left);
   f.window.mouse_up(below, MouseButton::Left);
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.scroll.offset(), 400);
   const Point above{below.x, g.track.y + 2};
   f.window.mouse_down(above, MouseButton::Left);
   f.window.mouse_up(above, MouseButton::Left);
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.scroll.offset(), 200);
   EXPECT_TRUE(f.clicked.empty());
   // Left of the bar the rows take their clicks.
@@ -124,18 +128,18 @@ TEST(Scrollbar, WidensUnderThePointerAndWhileDragged) {
   const ScrollbarGeometry g = f.bar();
   f.window.mouse_move({296, 100});
   EXPECT_TRUE(f.window.frame_requested()) << "the wider thumb needs a frame";
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.bar().thumb.width, kScrollbarWide);
   f.window.mouse_move({150, 100});
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.bar().thumb.width, kScrollbarSlim);
   // Dragged, it stays wide wherever the pointer goes, and narrows when let go away from it.
   f.window.mouse_down(centre(g.thumb), MouseButton::Left);
   f.window.mouse_move({20, 20});
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.bar().thumb.width, kScrollbarWide);
   f.window.mouse_up({20, 20}, MouseButton::Left);
-  f.window.layout_frame();
+  f.frame();
   EXPECT_EQ(f.bar().thumb.width, kScrollbarSlim);
 }
 

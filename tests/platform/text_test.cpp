@@ -112,6 +112,20 @@ TEST(Utf8, TrimWhiteSpaceInTheUnicodeSense) {
   for (const auto& c : cases) EXPECT_EQ(trim_white_space(c.text), c.trimmed) << c.text;
 }
 
+TEST(Utf8, TrimAsciiWhiteSpaceOnly) {
+  const struct {
+    std::string_view text;
+    std::string_view trimmed;
+  } cases[] = {
+      {"", ""},
+      {" \t\r\n\v\f", ""},
+      {"\r\n  ab c \t\n", "ab c"},
+      {"x", "x"},
+      {"\xc2\xa0x\xc2\xa0", "\xc2\xa0x\xc2\xa0"},  // a no-break space is not ASCII
+  };
+  for (const auto& c : cases) EXPECT_EQ(trim_ascii_white_space(c.text), c.trimmed) << c.text;
+}
+
 TEST(Utf8, LowerAsciiAndUtf16) {
   EXPECT_EQ(lower_ascii("AbC-\xc3\x84"), "abc-\xc3\x84");
   EXPECT_EQ(utf16_from_utf8("a\xc3\xa9\xf0\x9f\x98\x80"), (std::u16string{u'a', 0x00E9, 0xD83D, 0xDE00}));

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/frame_check.h"
 #include "gui/window.h"
 #include "platform/text.h"
 #include "scanner/scan_item.h"
@@ -42,9 +43,9 @@ struct DrawnView {
     window.set_root_view(view);
   }
   void add(scanner::ScanItem i, bool selected = false) { view->results.push_back({std::move(i), selected}); }
-  // Draws a frame and gives its tree.
+  // Draws a frame, fails the test when it repeats an id, and gives its tree.
   const gui::Node& frame() {
-    window.layout_frame();
+    gui::test_support::layout_checked_frame(window);
     return *window.root();
   }
 };

@@ -21,6 +21,7 @@
 #include "gui/app.h"
 #include "platform/text.h"
 #include "support/event_loop.h"
+#include "support/frame_check.h"
 #include "support/temp_tree.h"
 #include "support/trash_contents.h"
 #include "support/user_folders.h"
@@ -104,9 +105,9 @@ class MainView : public ::testing::Test {
     frame();
   }
 
-  // Builds and lays out a frame, as the window does before it paints.
+  // Builds and lays out a frame, as the window does before it paints; a repeated id fails the test.
   void frame() const {
-    window->layout_frame();
+    gui::test_support::layout_checked_frame(*window);
   }
 
   // Clicks the element in the current frame; false when it is not drawn.

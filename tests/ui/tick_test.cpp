@@ -5,6 +5,7 @@
 #include <string>
 
 #include "auto/settings.h"
+#include "support/frame_check.h"
 #include "auto/totals.h"
 #include "scanner/format.h"
 #include "scanner/scan.h"
@@ -86,7 +87,7 @@ TEST_F(Tick, TheEndOfTheScanIsTakenOnceAndAnIdleStepDrawsNothing) {
   EXPECT_FALSE(view->scanning);
   ASSERT_TRUE(view->last_scan_time);
   const auto took = *view->last_scan_time;
-  window->layout_frame();
+  gui::test_support::layout_checked_frame(*window);
   ASSERT_FALSE(window->frame_requested());
   view->tick(*window);
   EXPECT_EQ(view->last_scan_time, took);
