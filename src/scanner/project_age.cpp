@@ -90,28 +90,63 @@ std::string command_argument(const fs::path& path) {
 
 }  // namespace
 
-std::optional<fs::path> find_repository(const fs::path& project) {
+namespace {
+
+// The search of find_repository, with each folder's step told by `step_of`.
+template <class StepOf>
+std::optional<fs::path> search_repository(const fs::path& project, StepOf&& step_of) {
   // A relative project folder has ancestors beyond its first component, and the search must see them.
   std::error_code error;
   fs::path folder = project.is_relative() ? fs::absolute(project, error) : project;
   if (error) folder = project;
   for (int level = 0; level < REPOSITORY_SEARCH_LEVELS; ++level) {
-    fs::path dot_git = folder / ".git";
-    if (platform::is_folder(dot_git)) return dot_git;
-    if (const auto text = read_text(dot_git)) {
-      const std::string_view content = trim(*text);
-      if (!content.starts_with("gitdir:")) return std::nullopt;
-      const std::string_view named = trim(content.substr(7));
-      if (named.empty()) return std::nullopt;
-      fs::path repository = platform::path_from_text(named);
-      if (repository.is_relative()) repository = folder / repository;
-      return repository;
-    }
+    RepositoryStep step = step_of(folder, level);
+    if (step.repository || step.ends) return std::move(step.repository);
     fs::path parent = folder.parent_path();
     if (parent.empty() || parent == folder) break;
     folder = std::move(parent);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+RepositoryStep repository_step(const fs::path& folder) {
+  fs::path dot_git = folder / ".git";
+  if (platform::is_folder(dot_git)) return {std::move(dot_git), false};
+  const auto text = read_text(dot_git);
+  if (!text) return {};
+  const std::string_view content = trim(*text);
+  if (!content.starts_with("gitdir:")) return {std::nullopt, true};
+  const std::string_view named = trim(content.substr(7));
+  if (named.empty()) return {std::nullopt, true};
+  fs::path repository = platform::path_from_text(named);
+  if (repository.is_relative()) repository = folder / repository;
+  return {std::move(repository), false};
+}
+
+std::optional<fs::path> find_repository(const fs::path& project) {
+  return search_repository(project, [](const fs::path& folder, int) { return repository_step(folder); });
+}
+
+std::shared_ptr<RepositorySearch> make_repository_search() { return std::make_shared<RepositorySearch>(); }
+
+std::optional<fs::path> RepositorySearch::find(const fs::path& project, bool lists_dot_git) {
+  return search_repository(project, [this, lists_dot_git](const fs::path& folder, int level) {
+    // A project folder without a ".git" entry goes straight on to its parent.
+    if (level == 0 && !lists_dot_git) return RepositoryStep{};
+    return steps_.get(path_key(folder), [&folder] { return repository_step(folder); });
+  });
+}
+
+std::optional<fs::path> ProjectFolder::repository(RepositorySearch& search) {
+  std::call_once(repository_once_, [&] { repository_ = search.find(path_, lists_dot_git_); });
+  return repository_;
+}
+
+std::optional<std::uint64_t> ProjectFolder::entries_age(platform::NativeView left_out) {
+  std::call_once(entries_once_, [this] { entries_ = newest_entries(path_); });
+  return entries_ ? entries_->idle_days_except(left_out) : std::nullopt;
 }
 
 std::optional<std::uint64_t> history_age(const fs::path& repository) {
@@ -275,18 +310,14 @@ platform::NativeString path_key(const fs::path& path) {
   return key;
 }
 
-std::optional<fs::path> ProjectProbe::repository(const fs::path& project) {
-  return repositories_.get(path_key(project), [&project] { return find_repository(project); });
-}
-
-ProjectAge ProjectProbe::age(const fs::path& project, const std::optional<fs::path>& repository,
+ProjectAge ProjectProbe::age(ProjectFolder& project, const std::optional<fs::path>& repository,
                              platform::NativeView left_out) {
   if (repository) {
     const auto days =
         history_ages_.get(path_key(*repository), [&repository] { return history_age(*repository); });
     if (days) return {days, true};
   }
-  return {entries_age(project, left_out), false};
+  return {project.entries_age(left_out), false};
 }
 
 bool ProjectProbe::has_uncommitted_changes(const fs::path& repository) {
