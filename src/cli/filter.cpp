@@ -7,7 +7,10 @@
 
 namespace vornacle::cli {
 
-bool keeps_item(const scanner::ScanItem& item, const Options& options, const scanner::KeptPaths& kept) {
+namespace {
+
+// Everything but the kept paths, which need the item's path.
+bool keeps_fields(const scanner::ScanItem& item, const Options& options) {
   if (std::find(options.kinds.begin(), options.kinds.end(), item.kind) == options.kinds.end()) return false;
   if (item.bytes < options.min_size) return false;
   if (!options.clean) return true;
@@ -21,17 +24,23 @@ bool keeps_item(const scanner::ScanItem& item, const Options& options, const sca
   } else if (!scanner::is_shared_kind(item.kind)) {
     return false;
   }
-  return !kept.holds(item.path);
+  return true;
 }
 
-std::vector<scanner::ScanItem> kept_items(std::vector<scanner::ScanItem> items, const Options& options,
-                                          const scanner::KeptPaths& kept) {
-  std::vector<scanner::ScanItem> result;
-  for (auto& item : items) {
-    if (keeps_item(item, options, kept)) result.push_back(std::move(item));
-  }
-  scanner::sort_items_by_size(result);
-  return result;
+}  // namespace
+
+bool keeps_item(const scanner::ScanItem& item, const Options& options, const scanner::KeptPaths& kept) {
+  return keeps_fields(item, options) && (!options.clean || !kept.holds(item.path));
+}
+
+std::deque<HeldItem> kept_items(std::deque<HeldItem> items, const Options& options,
+                                const scanner::KeptPaths& kept) {
+  std::erase_if(items, [&](const HeldItem& held) {
+    return !keeps_fields(held.without_path(), options) ||
+           (options.clean && kept.holds(std::filesystem::path(held.path())));
+  });
+  scanner::sort_by_size(items, [](const HeldItem& held) { return held.bytes(); });
+  return items;
 }
 
 }  // namespace vornacle::cli

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,17 +90,17 @@ TEST(ItemFilter, TestsOfEachVerb) {
 }
 
 TEST(ItemFilter, KeptItemsLargestFirstStable) {
-  std::vector<ScanItem> items;
+  std::deque<HeldItem> items;
   const std::uint64_t sizes[] = {5, 9, 5, 1};
   for (std::size_t i = 0; i < 4; ++i) {
     ScanItem one = item(ItemKind::Deps, 40, sizes[i]);
     one.label = std::to_string(i);
-    items.push_back(one);
+    items.emplace_back(one);
   }
-  items.push_back(item(ItemKind::Docker, 40, 100));  // dropped by the kinds test
+  items.emplace_back(item(ItemKind::Docker, 40, 100));  // dropped by the kinds test
   const auto kept = kept_items(items, verb(false), scanner::KeptPaths());
   std::string order;
-  for (const auto& one : kept) order += one.label;
+  for (const auto& one : kept) order += one.without_path().label;
   EXPECT_EQ(order, "1023");
 }
 
