@@ -140,13 +140,12 @@ std::optional<fs::path> RepositorySearch::find(const fs::path& project, bool lis
 }
 
 std::optional<fs::path> ProjectFolder::repository(RepositorySearch& search) {
-  std::call_once(repository_once_, [&] { repository_ = search.find(path_, lists_dot_git_); });
-  return repository_;
+  return repository_.get([&] { return search.find(path_, lists_dot_git_); });
 }
 
 std::optional<std::uint64_t> ProjectFolder::entries_age(platform::NativeView left_out) {
-  std::call_once(entries_once_, [this] { entries_ = newest_entries(path_); });
-  return entries_ ? entries_->idle_days_except(left_out) : std::nullopt;
+  const auto& entries = entries_.get([this] { return newest_entries(path_); });
+  return entries ? entries->idle_days_except(left_out) : std::nullopt;
 }
 
 std::optional<std::uint64_t> history_age(const fs::path& repository) {

@@ -43,6 +43,30 @@ struct ProjectAge {
   bool from_history = false;
 };
 
+// A value worked out once, by its first asker; the others wait for that answer. A plain lock rather
+// than std::call_once: the latter ends every first call with a wake-up system call, waiters or not,
+// and a scan makes a few of these for each project. Shared across threads.
+template <class Value>
+class OnceValue {
+ public:
+  template <class Compute>
+  const Value& get(Compute&& compute) {
+    // Never changed once done, so a done value is read without the lock.
+    if (done_.load(std::memory_order_acquire)) return value_;
+    std::lock_guard lock(mutex_);
+    if (!done_.load(std::memory_order_relaxed)) {
+      value_ = compute();
+      done_.store(true, std::memory_order_release);
+    }
+    return value_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::atomic<bool> done_{false};
+  Value value_{};
+};
+
 // Answers kept under a key, each worked out once however many threads ask for it at the same time:
 // the first asker works it out, the others wait for its answer. Shared across threads.
 template <class Value>
@@ -50,25 +74,21 @@ class OnceCache {
  public:
   template <class Compute>
   Value get(platform::NativeString key, Compute&& compute) {
-    Entry* entry;
+    OnceValue<Value>* entry;
     {
+      // A plain lock: a std::shared_mutex here crashed the walk under MinGW's threads (Wine).
       std::lock_guard lock(mutex_);
       auto& slot = entries_[std::move(key)];
-      if (!slot) slot = std::make_unique<Entry>();
+      if (!slot) slot = std::make_unique<OnceValue<Value>>();
       entry = slot.get();
     }
     // The answer is worked out without the cache's lock, so that other keys are not held up.
-    std::call_once(entry->once, [&] { entry->value = compute(); });
-    return entry->value;
+    return entry->get(compute);
   }
 
  private:
-  struct Entry {
-    std::once_flag once;
-    Value value{};
-  };
   std::mutex mutex_;
-  std::unordered_map<platform::NativeString, std::unique_ptr<Entry>> entries_;
+  std::unordered_map<platform::NativeString, std::unique_ptr<OnceValue<Value>>> entries_;
 };
 
 // find_repository with every folder's step remembered for the whole scan, so that the folders above
@@ -100,10 +120,8 @@ class ProjectFolder {
  private:
   std::filesystem::path path_;
   bool lists_dot_git_;
-  std::once_flag repository_once_;
-  std::optional<std::filesystem::path> repository_;
-  std::once_flag entries_once_;
-  std::optional<NewestEntries> entries_;
+  OnceValue<std::optional<std::filesystem::path>> repository_;
+  OnceValue<std::optional<NewestEntries>> entries_;
 };
 
 // The answers of one walk, each worked out at most once per walk. The walk's items are measured on
