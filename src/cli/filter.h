@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <utility>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/options.h"
-#include "platform/native.h"
 #include "scanner/roots.h"
 #include "scanner/scan_item.h"
 
@@ -18,34 +19,34 @@ namespace vornacle::cli {
 [[nodiscard]] bool keeps_item(const scanner::ScanItem& item, const Options& options,
                               const scanner::KeptPaths& kept);
 
-// A found item as the command line holds it from the scan until it is written. A path object also
-// keeps a list of its components, several hundred bytes for a project's item, so the path is held as
-// its native string, and the item is made whole again only while it is looked at.
+// A found item as the command line holds it from the scan until it is written, in about a third of
+// the room of a ScanItem: a path object also keeps a list of its components (several hundred bytes
+// for a project's item), so the texts are kept back to back in one string and the item is made whole
+// again only while it is looked at.
 class HeldItem {
  public:
-  explicit HeldItem(scanner::ScanItem item)
-      : path_(item.path.native()), item_(std::move(item)) {
-    item_.path = std::filesystem::path();
-  }
-  [[nodiscard]] std::uint64_t bytes() const { return item_.bytes; }
-  // The item whole, for a look that needs it; the path is made again each time.
-  [[nodiscard]] scanner::ScanItem whole() const {
-    scanner::ScanItem item = item_;
-    item.path = path_;
-    return item;
-  }
-  // The item whole, given away.
-  [[nodiscard]] scanner::ScanItem take() && {
-    item_.path = std::move(path_);
-    return std::move(item_);
-  }
-  // Everything but the path, which is empty here.
-  [[nodiscard]] const scanner::ScanItem& without_path() const { return item_; }
-  [[nodiscard]] const platform::NativeString& path() const { return path_; }
+  explicit HeldItem(scanner::ScanItem item);
+  [[nodiscard]] std::uint64_t bytes() const { return bytes_; }
+  // The item whole, for a look that needs it.
+  [[nodiscard]] scanner::ScanItem whole() const;
+  // What the filter looks at, besides the path.
+  [[nodiscard]] scanner::ScanItem without_texts() const;
+  [[nodiscard]] std::filesystem::path path() const;
 
  private:
-  platform::NativeString path_;
-  scanner::ScanItem item_;
+  std::string texts_;  // the label, the reason, then the path's native characters
+  std::uint32_t reason_at_ = 0;
+  std::uint32_t path_at_ = 0;
+  std::unique_ptr<scanner::ClearAction> action_;  // none for the usual empty list of companions
+  std::string_view ecosystem_;
+  std::uint64_t bytes_ = 0;
+  std::uint64_t files_ = 0;
+  std::uint64_t idle_days_ = 0;
+  bool has_idle_days_ = false;
+  bool review_ = false;
+  bool suggested_ = false;
+  bool uncommitted_ = false;
+  scanner::ItemKind kind_ = scanner::ItemKind::Deps;
 };
 
 // The kept items, in the order given, sorted largest first (stable). The items are filtered where

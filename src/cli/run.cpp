@@ -129,7 +129,7 @@ int list_items(const Options& options, std::deque<HeldItem> items) {
     ItemJsonStream json;
     // Each item is given up once it is written.
     for (; !items.empty(); items.pop_front()) {
-      json.add(std::move(items.front()).take());
+      json.add(items.front().whole());
       output.write_some(json.text());
     }
     json.finish();
@@ -149,7 +149,7 @@ int list_items(const Options& options, std::deque<HeldItem> items) {
 int clear_items(const Options& options, std::deque<HeldItem> kept) {
   std::vector<scanner::ScanItem> items;
   items.reserve(kept.size());
-  for (; !kept.empty(); kept.pop_front()) items.push_back(std::move(kept.front()).take());
+  for (; !kept.empty(); kept.pop_front()) items.push_back(kept.front().whole());
   const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(items, options.permanent);
   StreamedOutput output;
   ItemJsonStream json;
