@@ -92,15 +92,20 @@ std::string command_argument(const fs::path& path) {
 
 namespace {
 
-// The search of find_repository, with each folder's step told by `step_of`.
-template <class StepOf>
-std::optional<fs::path> search_repository(const fs::path& project, StepOf&& step_of) {
-  // A relative project folder has ancestors beyond its first component, and the search must see them.
+// A relative project folder has ancestors beyond its first component, and the search must see them.
+fs::path absolute_folder(const fs::path& project) {
   std::error_code error;
   fs::path folder = project.is_relative() ? fs::absolute(project, error) : project;
-  if (error) folder = project;
-  for (int level = 0; level < REPOSITORY_SEARCH_LEVELS; ++level) {
-    RepositoryStep step = step_of(folder, level);
+  return error ? project : folder;
+}
+
+// The search of find_repository, with each folder's step told by `step_of`: looks at `levels`
+// folders, `folder` (absolute) first.
+template <class StepOf>
+std::optional<fs::path> search_repository(fs::path folder, StepOf&& step_of,
+                                          int levels = REPOSITORY_SEARCH_LEVELS) {
+  for (int level = 0; level < levels; ++level) {
+    RepositoryStep step = step_of(folder);
     if (step.repository || step.ends) return std::move(step.repository);
     fs::path parent = folder.parent_path();
     if (parent.empty() || parent == folder) break;
@@ -126,16 +131,23 @@ RepositoryStep repository_step(const fs::path& folder) {
 }
 
 std::optional<fs::path> find_repository(const fs::path& project) {
-  return search_repository(project, [](const fs::path& folder, int) { return repository_step(folder); });
+  return search_repository(absolute_folder(project), repository_step);
 }
 
 std::shared_ptr<RepositorySearch> make_repository_search() { return std::make_shared<RepositorySearch>(); }
 
 std::optional<fs::path> RepositorySearch::find(const fs::path& project, bool lists_dot_git) {
-  return search_repository(project, [this, lists_dot_git](const fs::path& folder, int level) {
-    // A project folder without a ".git" entry goes straight on to its parent.
-    if (level == 0 && !lists_dot_git) return RepositoryStep{};
+  const auto remembered_step = [this](const fs::path& folder) {
     return steps_.get(path_key(folder), [&folder] { return repository_step(folder); });
+  };
+  fs::path folder = absolute_folder(project);
+  if (lists_dot_git) return search_repository(std::move(folder), remembered_step);
+  // A project folder without a ".git" entry goes straight on to its parent, which is where the
+  // search of each of its siblings goes on too.
+  const fs::path parent = folder.parent_path();
+  if (parent.empty() || parent == folder) return std::nullopt;
+  return from_parents_.get(path_key(parent), [&] {
+    return search_repository(parent, remembered_step, REPOSITORY_SEARCH_LEVELS - 1);
   });
 }
 

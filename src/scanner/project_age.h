@@ -103,6 +103,9 @@ class RepositorySearch {
 
  private:
   OnceCache<RepositoryStep> steps_;
+  // The whole answer of a search that goes on from a project folder's parent, with the levels left
+  // then: the sibling projects of one folder ask once.
+  OnceCache<std::optional<std::filesystem::path>> from_parents_;
 };
 
 // What the items of one project folder share, each worked out once by the first item that asks: the
