@@ -18,10 +18,10 @@ constexpr std::size_t MEASURING_STACK_BYTES = std::size_t{2} << 20;
 constexpr std::size_t MOST_WAITING_ITEMS = 1024;
 
 // A walk hands its measurements to the pool once this many wait, or once it has listed this many
-// folders since the oldest of them: many small projects cost few wake-ups, and a lone item in a large
+// folders since its last batch: many small projects cost few wake-ups, and a lone item in a large
 // tree still goes out soon.
 constexpr std::size_t BATCH_TASKS = 32;
-constexpr std::size_t BATCH_FOLDERS = 64;
+constexpr std::size_t BATCH_FOLDERS = 8;
 
 }  // namespace
 
@@ -92,7 +92,7 @@ void MeasuringPool::submit(std::function<void()> task) {
   submit(tasks);
 }
 
-void MeasuringPool::submit(std::vector<std::function<void()>>& tasks) {
+void MeasuringPool::submit(std::vector<std::function<void()>>& tasks, std::size_t tasks_per_wake) {
   if (tasks.empty()) return;
   if (core_->limit == 0) {
     for (auto& task : tasks) task();
@@ -104,7 +104,7 @@ void MeasuringPool::submit(std::vector<std::function<void()>>& tasks) {
   {
     std::lock_guard lock(core_->mutex);
     for (auto& task : tasks) core_->tasks.push_back(std::move(task));
-    wake = std::min(core_->idle, (tasks.size() + TASKS_PER_WAKE - 1) / TASKS_PER_WAKE);
+    wake = std::min(core_->idle, (tasks.size() + tasks_per_wake - 1) / tasks_per_wake);
     // Threads are started for every task the waiting ones cannot take at once: a thread is started
     // once in the process's life, while a wake-up is paid again at every batch.
     if (core_->tasks.size() > core_->idle) {
@@ -176,7 +176,9 @@ void MeasuredItems::wait_until(Ready ready) {
 
 void MeasuredItems::submit_batch() {
   folders_since_batch_ = 0;
-  pool_.submit(batch_);
+  // Many items found close together are mostly small; items found far apart are mostly large, and
+  // each gets a thread of its own at once.
+  pool_.submit(batch_, batch_.size() >= TASKS_PER_WAKE ? TASKS_PER_WAKE : 1);
 }
 
 void MeasuredItems::add(std::function<std::optional<ScanItem>()> measure, SharedScanState& state) {
@@ -188,10 +190,10 @@ void MeasuredItems::add(std::function<std::optional<ScanItem>()> measure, Shared
 
 void MeasuredItems::hand_over_ready(SharedScanState& state) {
   if (!slots_.empty() && ++folders_since_batch_ >= BATCH_FOLDERS) {
-    // Large items keep their threads long: while some still wait, wake one more thread now and then.
+    // Large items keep their threads long: whatever still waits gets the threads that sleep.
     if (batch_.empty()) {
       folders_since_batch_ = 0;
-      pool_.wake_for_waiting(TASKS_PER_WAKE);
+      pool_.wake_for_waiting(1);
     } else {
       submit_batch();
     }

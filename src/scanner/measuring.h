@@ -21,6 +21,9 @@ namespace vornacle::scanner {
 // Threads that run the tasks handed to them, first in first out. Threads are started as work arrives,
 // up to the limit, and are never joined: they end once the pool is gone and its queue is empty.
 // Shared across threads.
+// The tasks one waiting thread is woken for, in a batch of many small items.
+inline constexpr std::size_t TASKS_PER_WAKE = 8;
+
 class MeasuringPool {
  public:
   // With `threads` 0 no thread is started and submit() runs each task on the calling thread at once.
@@ -36,7 +39,7 @@ class MeasuringPool {
   void submit(std::function<void()> task);
   // Queues the tasks in one go and wakes about one waiting thread per TASKS_PER_WAKE of them, so that
   // many small tasks cost few wake-ups; the threads woken take the tasks one after another.
-  void submit(std::vector<std::function<void()>>& tasks);
+  void submit(std::vector<std::function<void()>>& tasks, std::size_t tasks_per_wake = TASKS_PER_WAKE);
   // Wakes one waiting thread per `tasks_per_thread` tasks still queued.
   void wake_for_waiting(std::size_t tasks_per_thread);
   // Runs the oldest waiting task on the calling thread; false when none was waiting.
@@ -51,9 +54,6 @@ class MeasuringPool {
 // the order it finds them, a task fills the slot on the pool, and the walk hands the filled slots over
 // to the scan's state from the front, so the items arrive in the order of a walk that measured each
 // in turn. Belongs to one walk; its slots are filled from the pool's threads.
-// The tasks one waiting thread is woken for.
-inline constexpr std::size_t TASKS_PER_WAKE = 8;
-
 class MeasuredItems {
  public:
   explicit MeasuredItems(MeasuringPool& pool);
@@ -64,7 +64,7 @@ class MeasuredItems {
 
   // Gives `measure` the next place in the order; what it returns (none: nothing to report) fills it.
   // The measurements go to the pool in batches: once BATCH_TASKS are waiting, or once the walk has
-  // listed BATCH_FOLDERS folders since the oldest of them was added. A walk far ahead of its
+  // listed BATCH_FOLDERS folders since the last batch. A walk far ahead of its
   // measurements helps with them first, so that the waiting slots stay few.
   void add(std::function<std::optional<ScanItem>()> measure, SharedScanState& state);
   // Pushes the items at the front that are complete, without waiting; called once per listed folder.
