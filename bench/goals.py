@@ -31,6 +31,10 @@ def main():
     peak = peak_kib(os.path.join(build, "time-vornacle.txt")) * 1024
     peak_bench = peak_kib(os.path.join(build, "time.txt")) * 1024
 
+    many = {items: (medians(os.path.join(build, items + ".json")),
+                    peak_kib(os.path.join(build, "time-%s.txt" % items)) * 1024)
+            for items in ("items20k", "items100k")}
+
     def ratio(name, top, bottom, limit, figures=None):
         return (name, figures or "%.3f s / %.3f s" % (top, bottom), top / bottom, limit)
 
@@ -46,6 +50,12 @@ def main():
         ("large tree, vornacle scan peak memory, MiB",
          "%.1f MiB (scan_bench %.1f MiB)" % (peak / MIB, peak_bench / MIB), peak / MIB, 64.0),
         ratio("large tree, the window's scan (scan_bench) x vornacle scan", large[WINDOW], large[CLI], 1.05),
+        ratio("20,000 small projects, vornacle scan --json, x limit-1t", many["items20k"][0][CLI],
+              many["items20k"][0]["limit-1t"], 1.0),
+        ("20,000 small projects, vornacle scan --json peak memory, MiB",
+         "%.1f MiB" % (many["items20k"][1] / MIB), many["items20k"][1] / MIB, 40.0),
+        ("100,000 items, vornacle scan --json peak memory, MiB",
+         "%.1f MiB" % (many["items100k"][1] / MIB), many["items100k"][1] / MIB, 48.0),
         ratio("vornacle clean --permanent, x scan + rm -rf", clean["median"]["clean_s"], clean["scan_plus_rm_s"],
               1.0),
     ]

@@ -34,6 +34,13 @@ for scale in small large; do
     python3 "$kit/make_tree.py" "$trees/$scale" --scale "$scale" --seed 1
   fi
 done
+# Many small idle projects: 20,000 of one item each, and 25,000 of four (100,000 items).
+if [ ! -d "$trees/items20k" ]; then
+  python3 "$here/many_items.py" "$trees/items20k" --projects 20000
+fi
+if [ ! -d "$trees/items100k" ]; then
+  python3 "$here/many_items.py" "$trees/items100k" --projects 25000 --items-per-project 4
+fi
 
 echo "== building limit, scan_bench and vornacle (Release, -O2)"
 mkdir -p "$build"
@@ -69,6 +76,15 @@ python3 "$kit/bench.py" "$empty" --limit "$build/limit" --runs 21 --only limit-1
   --cmd "vornacle scan --json=$vornacle scan {tree} --json >/dev/null" \
   --json "$build/empty.json"
 rmdir "$empty"
+
+echo "== wall time and peak memory, many small items"
+for items in items20k items100k; do
+  python3 "$kit/bench.py" "$trees/$items" --limit "$build/limit" --runs "$runs" --only limit-1t \
+    --cmd "vornacle scan --json=$vornacle scan {tree} --json >/dev/null" \
+    --json "$build/$items.json"
+  /usr/bin/time -v "$vornacle" scan "$trees/$items" --json 2>"$build/time-$items.txt" >/dev/null
+  grep -E "Maximum resident set size" "$build/time-$items.txt" | sed "s/^/vornacle, $items: /"
+done
 
 echo "== instructions, small tree (every child process included)"
 python3 "$here/instructions.py" "$build/small.json" "$trees/small" "limit-1t=$build/limit -q {tree}" \

@@ -29,6 +29,98 @@ std::string pretty_json(const nlohmann::ordered_json& value) {
   return value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
+void append_json_string(std::string& out, std::string_view text) {
+  if (!platform::is_valid_utf8(text)) {
+    // Replacing what is not UTF-8 is left to the library, so that it stays what pretty_json writes.
+    out += nlohmann::ordered_json(std::string(text)).dump(-1, ' ', false,
+                                                         nlohmann::ordered_json::error_handler_t::replace);
+    return;
+  }
+  static constexpr char HEX[] = "0123456789abcdef";
+  out += '"';
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          out += "\\u00";
+          out += HEX[static_cast<unsigned char>(c) >> 4];
+          out += HEX[static_cast<unsigned char>(c) & 0xF];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+namespace {
+
+// One member of an item's object, on its own line at the object's indentation inside the array.
+void append_key(std::string& out, std::string_view key) {
+  out += ",\n    \"";
+  out += key;
+  out += "\": ";
+}
+
+}  // namespace
+
+void ItemJsonStream::open_item(const scanner::ScanItem& item) {
+  text_ += empty_ ? "[\n  {\n    \"path\": " : ",\n  {\n    \"path\": ";
+  empty_ = false;
+  append_json_string(text_, shown_path(item));
+  append_key(text_, "label");
+  append_json_string(text_, item.label);
+  append_key(text_, "ecosystem");
+  append_json_string(text_, item.ecosystem);
+  append_key(text_, "kind");
+  append_json_string(text_, scanner::kind_json_name(item.kind));
+  append_key(text_, "risk");
+  text_ += item.review ? "\"review\"" : "\"safe\"";
+  append_key(text_, "bytes");
+  text_ += std::to_string(item.bytes);
+  append_key(text_, "files");
+  text_ += std::to_string(item.files);
+  append_key(text_, "idle_days");
+  text_ += item.idle_days ? std::to_string(*item.idle_days) : "null";
+  append_key(text_, "suggested");
+  text_ += item.suggested ? "true" : "false";
+  append_key(text_, "uncommitted");
+  text_ += item.uncommitted ? "true" : "false";
+  append_key(text_, "reason");
+  append_json_string(text_, item.reason);
+  append_key(text_, "command");
+  if (const auto command = scanner::command_text(item)) {
+    append_json_string(text_, *command);
+  } else {
+    text_ += "null";
+  }
+}
+
+void ItemJsonStream::add(const scanner::ScanItem& item) {
+  open_item(item);
+  text_ += "\n  }";
+}
+
+void ItemJsonStream::add_cleared(const scanner::ScanItem& item, const std::optional<std::string>& failure) {
+  open_item(item);
+  append_key(text_, "cleared");
+  text_ += failure ? "false" : "true";
+  if (failure) {
+    append_key(text_, "error");
+    append_json_string(text_, *failure);
+  }
+  text_ += "\n  }";
+}
+
+void ItemJsonStream::finish() { text_ += empty_ ? "[]\n" : "\n]\n"; }
+
 std::string pad_left(std::string_view text, std::size_t width) {
   const std::size_t length = character_count(text);
   std::string padded(length < width ? width - length : 0, ' ');

@@ -2,6 +2,7 @@
 // What the command line prints: the JSON object of an item, the text rows and the closing lines.
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,27 @@ namespace vornacle::cli {
 // Two-space indented JSON with a closing line feed ("[]" for an empty list). Text that is not valid
 // UTF-8 is written with replacement characters instead of failing.
 [[nodiscard]] std::string pretty_json(const nlohmann::ordered_json& value);
+
+// The JSON array of items that pretty_json writes for the array of their item_json objects (with
+// "cleared" and "error" after clearing), made one item at a time: the caller writes out and empties
+// text() as it likes, so that the whole document is never held at once.
+class ItemJsonStream {
+ public:
+  void add(const scanner::ScanItem& item);
+  // After clearing: "cleared", and "error" with the failure's text when it failed.
+  void add_cleared(const scanner::ScanItem& item, const std::optional<std::string>& failure);
+  // Closes the array ("[]" when nothing was added) and ends it with a line feed.
+  void finish();
+  [[nodiscard]] std::string& text() { return text_; }
+
+ private:
+  void open_item(const scanner::ScanItem& item);
+  std::string text_;
+  bool empty_ = true;
+};
+
+// A JSON string as pretty_json writes it, appended to `out`.
+void append_json_string(std::string& out, std::string_view text);
 
 // "{:>10}  {:<16}  {}  [{}]" and a line feed: size, ecosystem, the command or the path, reason. The
 // command or path and the reason are shown with platform::visible_text, so that a name holding a line feed or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,14 +37,32 @@ int usage_error(const UsageError& error) {
   return EXIT_BAD_USAGE;
 }
 
+// Standard output written in pieces as a document is made, so that a long one is never held whole.
+// After a failed write nothing more is written, and the run ends as print() ends it.
+class StreamedOutput {
+ public:
+  // Writes the text out once it has grown to a piece's size (and then empties it).
+  void write_some(std::string& text) {
+    if (text.size() < PIECE_BYTES) return;
+    if (!failure_) failure_ = platform::write_standard_output(text);
+    text.clear();
+  }
+  // Writes the rest and gives `code`, or 1 when any write failed.
+  int finish(std::string_view rest, int code) {
+    if (!failure_) failure_ = platform::write_standard_output(rest);
+    if (!failure_) return code;
+    platform::write_standard_error("vornacle: cannot write the output: " + *failure_ + "\n");
+    return EXIT_SOME_FAILED;
+  }
+
+ private:
+  static constexpr std::size_t PIECE_BYTES = 64 * 1024;
+  std::optional<std::string> failure_;
+};
+
 // Writes the text on standard output and gives `code`, or reports a failed write (a full disk, a closed
 // stream) and gives 1: output that did not arrive whole is no success.
-int print(std::string_view text, int code) {
-  const std::optional<std::string> failure = platform::write_standard_output(text);
-  if (!failure) return code;
-  platform::write_standard_error("vornacle: cannot write the output: " + *failure + "\n");
-  return EXIT_SOME_FAILED;
-}
+int print(std::string_view text, int code) { return StreamedOutput().finish(text, code); }
 
 struct ScanPlan {
   std::vector<std::filesystem::path> roots;
@@ -65,7 +84,7 @@ ScanPlan plan_scan(const Options& options, const DriveList& list_drives) {
 }
 
 struct ScanResult {
-  std::vector<scanner::ScanItem> items;
+  std::deque<HeldItem> items;  // grows without moving what it holds
   std::vector<scanner::ScanFailure> failures;  // what was never looked at
 };
 
@@ -80,7 +99,7 @@ ScanResult collect_scan(const ScanPlan& plan, bool show_progress) {
   auto last_progress = std::chrono::steady_clock::now();
   while (true) {
     scanner::ScanProgress progress = scanner::wait_for_progress(*handle.state, POLL_INTERVAL);
-    for (auto& item : progress.items) items.push_back(std::move(item));
+    for (auto& item : progress.items) items.emplace_back(std::move(item));
     for (auto& failure : progress.failures) result.failures.push_back(std::move(failure));
     const auto now = std::chrono::steady_clock::now();
     if (show_progress && now - last_progress > PROGRESS_INTERVAL) {
@@ -103,26 +122,36 @@ void report_scan_failures(const std::vector<scanner::ScanFailure>& failures) {
   }
 }
 
-int list_items(const Options& options, const std::vector<scanner::ScanItem>& items) {
+int list_items(const Options& options, std::deque<HeldItem> items) {
   if (options.json) {
-    nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto& item : items) array.push_back(item_json(item));
-    return print(pretty_json(array), EXIT_DONE);
+    StreamedOutput output;
+    ItemJsonStream json;
+    // Each item is given up once it is written.
+    for (; !items.empty(); items.pop_front()) {
+      json.add(items.front().whole());
+      output.write_some(json.text());
+    }
+    json.finish();
+    return output.finish(json.text(), EXIT_DONE);
   }
   std::string text;
   std::uint64_t total = 0;
-  for (const auto& item : items) {
-    text += text_row(item);
-    total += item.bytes;
+  for (const auto& held : items) {
+    text += text_row(held.whole());
+    total += held.bytes();
   }
   text += summary_line(options.clean, items.size(), total);
   if (options.clean && !items.empty()) text += "Nothing was removed. Add --yes to clear these.\n";
   return print(text, EXIT_DONE);
 }
 
-int clear_items(const Options& options, const std::vector<scanner::ScanItem>& items) {
+int clear_items(const Options& options, std::deque<HeldItem> kept) {
+  std::vector<scanner::ScanItem> items;
+  items.reserve(kept.size());
+  for (; !kept.empty(); kept.pop_front()) items.push_back(kept.front().whole());
   const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(items, options.permanent);
-  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+  StreamedOutput output;
+  ItemJsonStream json;
   std::uint64_t cleared = 0;
   std::uint64_t freed = 0;
   std::string failures;
@@ -131,21 +160,23 @@ int clear_items(const Options& options, const std::vector<scanner::ScanItem>& it
     // clear_items promises one outcome per item; a missing one is a failure, never a success.
     const scanner::ClearOutcome outcome =
         i < outcomes.size() ? outcomes[i] : scanner::ClearOutcome("not cleared");
-    nlohmann::ordered_json object = item_json(item);
     if (!outcome) {
-      object["cleared"] = true;
       ++cleared;
       freed += item.bytes;
     } else {
-      object["cleared"] = false;
-      object["error"] = *outcome;
       failures += failed_line(shown_path(item), *outcome);
     }
-    array.push_back(std::move(object));
+    if (options.json) {
+      json.add_cleared(item, outcome);
+      output.write_some(json.text());
+    }
   }
   const autoclean::Totals totals = autoclean::add_totals(freed, cleared);
   const int code = failures.empty() ? EXIT_DONE : EXIT_SOME_FAILED;
-  if (options.json) return print(pretty_json(array), code);
+  if (options.json) {
+    json.finish();
+    return output.finish(json.text(), code);
+  }
   return print(cleared_line(cleared, freed, totals.bytes) + failures, code);
 }
 
@@ -182,9 +213,10 @@ int run(const std::vector<std::string>& arguments, const DriveList& list_drives)
   // Kept paths matter only to `clean`; `scan` lists everything.
   const scanner::KeptPaths kept =
       options.clean ? scanner::KeptPaths(autoclean::load_settings().keep) : scanner::KeptPaths();
-  const std::vector<scanner::ScanItem> items = kept_items(std::move(found.items), options, kept);
+  std::deque<HeldItem> items = kept_items(std::move(found.items), options, kept);
 
-  const int code = options.clean && options.yes ? clear_items(options, items) : list_items(options, items);
+  const int code = options.clean && options.yes ? clear_items(options, std::move(items))
+                                                : list_items(options, std::move(items));
   return found.failures.empty() ? code : std::max(code, EXIT_SOME_FAILED);
 }
 

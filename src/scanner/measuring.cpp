@@ -17,6 +17,12 @@ constexpr std::size_t MEASURING_STACK_BYTES = std::size_t{2} << 20;
 // A walk that is this many items ahead of its measurements runs them itself before it lists on.
 constexpr std::size_t MOST_WAITING_ITEMS = 1024;
 
+// A walk hands its measurements to the pool once this many wait, or once it has listed this many
+// folders since its last batch: many small projects cost few wake-ups, and a lone item in a large
+// tree still goes out soon.
+constexpr std::size_t BATCH_TASKS = 32;
+constexpr std::size_t BATCH_FOLDERS = 8;
+
 }  // namespace
 
 struct MeasuringPool::Core {
@@ -81,27 +87,49 @@ MeasuringPool& MeasuringPool::shared() {
 }
 
 void MeasuringPool::submit(std::function<void()> task) {
+  std::vector<std::function<void()>> tasks;
+  tasks.push_back(std::move(task));
+  submit(tasks);
+}
+
+void MeasuringPool::submit(std::vector<std::function<void()>>& tasks, std::size_t tasks_per_wake) {
+  if (tasks.empty()) return;
   if (core_->limit == 0) {
-    task();
+    for (auto& task : tasks) task();
+    tasks.clear();
     return;
   }
-  bool start = false;
+  std::size_t wake = 0;
+  std::size_t start = 0;
   {
     std::lock_guard lock(core_->mutex);
-    core_->tasks.push_back(std::move(task));
-    // A thread more only when the waiting ones cannot take every task.
-    if (core_->tasks.size() > core_->idle && core_->started < core_->limit) {
-      ++core_->started;
-      start = true;
+    for (auto& task : tasks) core_->tasks.push_back(std::move(task));
+    wake = std::min(core_->idle, (tasks.size() + tasks_per_wake - 1) / tasks_per_wake);
+    // Threads are started for every task the waiting ones cannot take at once: a thread is started
+    // once in the process's life, while a wake-up is paid again at every batch.
+    if (core_->tasks.size() > core_->idle) {
+      start = std::min(core_->tasks.size() - core_->idle, core_->limit - core_->started);
+      core_->started += start;
     }
   }
-  core_->work.notify_one();
-  if (!start) return;
-  // A thread that cannot start leaves its share to the others and to the walks, which help.
-  if (core_->start_thread([core = core_] { Core::run_thread(core); })) {
-    std::lock_guard lock(core_->mutex);
-    --core_->started;
+  tasks.clear();
+  for (std::size_t i = 0; i < wake; ++i) core_->work.notify_one();
+  for (std::size_t i = 0; i < start; ++i) {
+    // A thread that cannot start leaves its share to the others and to the walks, which help.
+    if (core_->start_thread([core = core_] { Core::run_thread(core); })) {
+      std::lock_guard lock(core_->mutex);
+      --core_->started;
+    }
   }
+}
+
+void MeasuringPool::wake_for_waiting(std::size_t tasks_per_thread) {
+  std::size_t wake = 0;
+  {
+    std::lock_guard lock(core_->mutex);
+    wake = std::min(core_->idle, (core_->tasks.size() + tasks_per_thread - 1) / tasks_per_thread);
+  }
+  for (std::size_t i = 0; i < wake; ++i) core_->work.notify_one();
 }
 
 bool MeasuringPool::run_one() {
@@ -118,80 +146,85 @@ bool MeasuringPool::run_one() {
 MeasuredItems::MeasuredItems(MeasuringPool& pool) : pool_(pool) {}
 
 MeasuredItems::~MeasuredItems() {
-  std::unique_lock lock(mutex_);
-  while (filled_count_.load() < handed_over_ + slots_.size()) {
-    lock.unlock();
-    const bool helped = pool_.run_one();
-    lock.lock();
-    if (!helped) {
-      filled_.wait(lock, [this] { return filled_count_.load() >= handed_over_ + slots_.size(); });
-    }
+  submit_batch();
+  const std::size_t added = handed_over_ + slots_.size();
+  const auto all_filled = [this, added] { return core_->filled_count.load() >= added; };
+  while (!all_filled()) {
+    if (!pool_.run_one()) wait_until(all_filled);
   }
+}
+
+void MeasuredItems::Core::fill(Slot& slot, std::optional<ScanItem> item) {
+  slot.item = std::move(item);
+  slot.filled.store(true);
+  filled_count.fetch_add(1);
+  // The walk sets `waiting` before it looks at the slots once more, and this thread sets the slot
+  // before it looks at `waiting`: either the walk sees the slot filled or this thread sees it waiting.
+  // The lock is taken so that the walk is not between its look and its sleep.
+  if (!waiting.load()) return;
+  { std::lock_guard lock(mutex); }
+  filled.notify_all();
+}
+
+template <class Ready>
+void MeasuredItems::wait_until(Ready ready) {
+  std::unique_lock lock(core_->mutex);
+  core_->waiting.store(true);
+  while (!ready()) core_->filled.wait(lock);
+  core_->waiting.store(false);
+}
+
+void MeasuredItems::submit_batch() {
+  folders_since_batch_ = 0;
+  // Many items found close together are mostly small; items found far apart are mostly large, and
+  // each gets a thread of its own at once.
+  pool_.submit(batch_, batch_.size() >= TASKS_PER_WAKE ? TASKS_PER_WAKE : 1);
 }
 
 void MeasuredItems::add(std::function<std::optional<ScanItem>()> measure, SharedScanState& state) {
-  Slot* slot;
-  {
-    std::lock_guard lock(mutex_);
-    slot = &slots_.emplace_back();
-  }
-  pool_.submit([this, slot, measure = std::move(measure)] {
-    std::optional<ScanItem> item = measure();
-    // Signalled under the lock: once the walk sees its last slot filled it may end, and these items
-    // with it.
-    std::lock_guard lock(mutex_);
-    slot->item = std::move(item);
-    slot->filled = true;
-    filled_count_.fetch_add(1);
-    filled_.notify_all();
-  });
-  hand_over_ready(state);
-  std::size_t waiting;
-  {
-    std::lock_guard lock(mutex_);
-    waiting = slots_.size();
-  }
-  if (waiting > MOST_WAITING_ITEMS) hand_over_front(state, true);
+  Slot& slot = slots_.emplace_back();
+  batch_.push_back([core = core_, &slot, measure = std::move(measure)] { core->fill(slot, measure()); });
+  if (batch_.size() >= BATCH_TASKS) submit_batch();
+  if (slots_.size() > MOST_WAITING_ITEMS) hand_over_front(state, true);
 }
 
 void MeasuredItems::hand_over_ready(SharedScanState& state) {
-  // Nothing was filled since the last hand-over: no lock needed to know it.
-  if (filled_count_.load(std::memory_order_acquire) == handed_over_) return;
-  hand_over_front(state, false);
+  if (!slots_.empty() && ++folders_since_batch_ >= BATCH_FOLDERS) {
+    // Large items keep their threads long: whatever still waits gets the threads that sleep.
+    if (batch_.empty()) {
+      folders_since_batch_ = 0;
+      pool_.wake_for_waiting(1);
+    } else {
+      submit_batch();
+    }
+  }
+  if (!slots_.empty() && slots_.front().filled.load(std::memory_order_acquire)) hand_over_front(state, false);
 }
 
 void MeasuredItems::hand_over_all(SharedScanState& state) {
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (slots_.empty()) return;
-    }
-    hand_over_front(state, true);
-  }
+  submit_batch();
+  while (!slots_.empty()) hand_over_front(state, true);
 }
 
 void MeasuredItems::hand_over_front(SharedScanState& state, bool wait) {
-  std::vector<ScanItem> ready;
-  {
-    std::unique_lock lock(mutex_);
-    if (wait) {
-      // Helping the pool runs the oldest waiting task of any walk; the front slot's own task is either
-      // among the waiting ones or already running on some thread.
-      while (!slots_.empty() && !slots_.front().filled) {
-        lock.unlock();
-        const bool helped = pool_.run_one();
-        lock.lock();
-        if (!helped) filled_.wait(lock, [this] { return slots_.front().filled; });
-      }
-    }
-    while (!slots_.empty() && slots_.front().filled) {
-      if (slots_.front().item) ready.push_back(std::move(*slots_.front().item));
-      slots_.pop_front();
-      ++handed_over_;
+  if (wait && !slots_.empty()) {
+    // The front slot's task may still be in this walk's batch; whatever waits gets every thread.
+    submit_batch();
+    // Helping the pool runs the oldest waiting task of any walk; the front slot's own task is either
+    // among the waiting ones or already running on some thread.
+    const auto front_filled = [this] { return slots_.front().filled.load(); };
+    if (!front_filled()) pool_.wake_for_waiting(1);
+    while (!front_filled()) {
+      if (!pool_.run_one()) wait_until(front_filled);
     }
   }
-  // The scan's lock is never taken while this walk's own lock is held.
-  for (ScanItem& item : ready) push_item(state, std::move(item));
+  std::vector<ScanItem> ready;
+  while (!slots_.empty() && slots_.front().filled.load(std::memory_order_acquire)) {
+    if (slots_.front().item) ready.push_back(std::move(*slots_.front().item));
+    slots_.pop_front();
+    ++handed_over_;
+  }
+  push_items(state, ready);
 }
 
 }  // namespace vornacle::scanner

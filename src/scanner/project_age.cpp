@@ -76,28 +76,74 @@ std::string command_argument(const fs::path& path) {
 
 }  // namespace
 
-std::optional<fs::path> find_repository(const fs::path& project) {
-  // A relative project folder has ancestors beyond its first component, and the search must see them.
+namespace {
+
+// A relative project folder has ancestors beyond its first component, and the search must see them.
+fs::path absolute_folder(const fs::path& project) {
   std::error_code error;
   fs::path folder = project.is_relative() ? fs::absolute(project, error) : project;
-  if (error) folder = project;
-  for (int level = 0; level < REPOSITORY_SEARCH_LEVELS; ++level) {
-    fs::path dot_git = folder / ".git";
-    if (platform::is_folder(dot_git)) return dot_git;
-    if (const auto text = read_text(dot_git)) {
-      const std::string_view content = platform::trim_ascii_white_space(*text);
-      if (!content.starts_with("gitdir:")) return std::nullopt;
-      const std::string_view named = platform::trim_ascii_white_space(content.substr(7));
-      if (named.empty()) return std::nullopt;
-      fs::path repository = platform::path_from_text(named);
-      if (repository.is_relative()) repository = folder / repository;
-      return repository;
-    }
+  return error ? project : folder;
+}
+
+// The search of find_repository, with each folder's step told by `step_of`: looks at `levels`
+// folders, `folder` (absolute) first.
+template <class StepOf>
+std::optional<fs::path> search_repository(fs::path folder, StepOf&& step_of,
+                                          int levels = REPOSITORY_SEARCH_LEVELS) {
+  for (int level = 0; level < levels; ++level) {
+    RepositoryStep step = step_of(folder);
+    if (step.repository || step.ends) return std::move(step.repository);
     fs::path parent = folder.parent_path();
     if (parent.empty() || parent == folder) break;
     folder = std::move(parent);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+RepositoryStep repository_step(const fs::path& folder) {
+  fs::path dot_git = folder / ".git";
+  if (platform::is_folder(dot_git)) return {std::move(dot_git), false};
+  const auto text = read_text(dot_git);
+  if (!text) return {};
+  const std::string_view content = platform::trim_ascii_white_space(*text);
+  if (!content.starts_with("gitdir:")) return {std::nullopt, true};
+  const std::string_view named = platform::trim_ascii_white_space(content.substr(7));
+  if (named.empty()) return {std::nullopt, true};
+  fs::path repository = platform::path_from_text(named);
+  if (repository.is_relative()) repository = folder / repository;
+  return {std::move(repository), false};
+}
+
+std::optional<fs::path> find_repository(const fs::path& project) {
+  return search_repository(absolute_folder(project), repository_step);
+}
+
+std::shared_ptr<RepositorySearch> make_repository_search() { return std::make_shared<RepositorySearch>(); }
+
+std::optional<fs::path> RepositorySearch::find(const fs::path& project, bool lists_dot_git) {
+  const auto remembered_step = [this](const fs::path& folder) {
+    return steps_.get(path_key(folder), [&folder] { return repository_step(folder); });
+  };
+  fs::path folder = absolute_folder(project);
+  if (lists_dot_git) return search_repository(std::move(folder), remembered_step);
+  // A project folder without a ".git" entry goes straight on to its parent, which is where the
+  // search of each of its siblings goes on too.
+  const fs::path parent = folder.parent_path();
+  if (parent.empty() || parent == folder) return std::nullopt;
+  return from_parents_.get(path_key(parent), [&] {
+    return search_repository(parent, remembered_step, REPOSITORY_SEARCH_LEVELS - 1);
+  });
+}
+
+std::optional<fs::path> ProjectFolder::repository(RepositorySearch& search) {
+  return repository_.get([&] { return search.find(path_, lists_dot_git_); });
+}
+
+std::optional<std::uint64_t> ProjectFolder::entries_age(platform::NativeView left_out) {
+  const auto& entries = entries_.get([this] { return newest_entries(path_); });
+  return entries ? entries->idle_days_except(left_out) : std::nullopt;
 }
 
 std::optional<std::uint64_t> history_age(const fs::path& repository) {
@@ -257,18 +303,14 @@ platform::NativeString path_key(const fs::path& path) {
   return key;
 }
 
-std::optional<fs::path> ProjectProbe::repository(const fs::path& project) {
-  return repositories_.get(path_key(project), [&project] { return find_repository(project); });
-}
-
-ProjectAge ProjectProbe::age(const fs::path& project, const std::optional<fs::path>& repository,
+ProjectAge ProjectProbe::age(ProjectFolder& project, const std::optional<fs::path>& repository,
                              platform::NativeView left_out) {
   if (repository) {
     const auto days =
         history_ages_.get(path_key(*repository), [&repository] { return history_age(*repository); });
     if (days) return {days, true};
   }
-  return {entries_age(project, left_out), false};
+  return {project.entries_age(left_out), false};
 }
 
 bool ProjectProbe::has_uncommitted_changes(const fs::path& repository) {

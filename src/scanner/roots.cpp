@@ -157,7 +157,11 @@ bool KeptPaths::holds(const fs::path& path) const {
 }
 
 bool KeptPaths::holds(const ScanItem& item) const {
-  return is_shared_kind(item.kind) ? holds(item.path) : holds_as_given(item.path);
+  return holds(item.path, item.kind);
+}
+
+bool KeptPaths::holds(const fs::path& path, ItemKind kind) const {
+  return is_shared_kind(kind) ? holds(path) : holds_as_given(path);
 }
 
 std::vector<std::size_t> KeptPaths::holding(const fs::path& path) const {

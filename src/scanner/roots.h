@@ -54,6 +54,8 @@ class KeptPaths {
   // so only a shared item, whose location may be a link, has its path made canonical (a file-system
   // call that a scan of 100,000 items would otherwise make 100,000 times).
   [[nodiscard]] bool holds(const ScanItem& item) const;
+  // The same for an item known by its path and kind alone.
+  [[nodiscard]] bool holds(const std::filesystem::path& path, ItemKind kind) const;
   // The positions in the list given to the constructor of the kept paths that hold `path` as given,
   // as stored or in their canonical form, in ascending order: the entries that stop keeping it.
   [[nodiscard]] std::vector<std::size_t> holding(const std::filesystem::path& path) const;

@@ -178,9 +178,25 @@ void push_item(SharedScanState& state, ScanItem item) {
   state.state.items.push_back(std::move(item));
 }
 
-void sort_items_by_size(std::vector<ScanItem>& items) {
-  std::stable_sort(items.begin(), items.end(),
-                   [](const ScanItem& a, const ScanItem& b) { return a.bytes > b.bytes; });
+void push_items(SharedScanState& state, std::vector<ScanItem>& items) {
+  if (items.empty()) return;
+  {
+    std::lock_guard lock(state.mutex);
+    auto& taken = state.state.items;
+    if (taken.empty()) {
+      taken.swap(items);
+    } else {
+      for (ScanItem& item : items) taken.push_back(std::move(item));
+    }
+  }
+  items.clear();
 }
+
+namespace {
+std::uint64_t item_bytes(const ScanItem& item) { return item.bytes; }
+}  // namespace
+
+void sort_items_by_size(std::vector<ScanItem>& items) { sort_by_size(items, item_bytes); }
+void sort_items_by_size(std::deque<ScanItem>& items) { sort_by_size(items, item_bytes); }
 
 }  // namespace vornacle::scanner

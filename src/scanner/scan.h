@@ -2,9 +2,11 @@
 // One running scan: the walk of each root folder and, when asked, the shared locations, taken from one
 // queue by a bounded number of worker threads. Workers push items into the shared ScanState; one
 // consumer polls it through its ScanHandle.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -39,6 +41,10 @@ struct ScanState {
   std::vector<ScanFailure> failures;  // not yet taken by the consumer
 };
 
+class RepositorySearch;
+// A search that every walk of one scan shares (defined with the project probe).
+[[nodiscard]] std::shared_ptr<RepositorySearch> make_repository_search();
+
 // A ScanState with the one mutex that guards it; shared across threads. `changed` is signalled at
 // every progress step and when the scan is done, so that a waiting consumer sees either at once.
 struct SharedScanState {
@@ -47,6 +53,8 @@ struct SharedScanState {
   ScanState state;
   std::uint64_t steps = 0;        // progress steps signalled so far
   std::uint64_t steps_taken = 0;  // the steps that the consumer's last take had seen
+  // The repository search's answers per folder, for every walk of the scan; has its own lock.
+  std::shared_ptr<RepositorySearch> repositories = make_repository_search();
 };
 
 using CancelFlag = std::atomic<bool>;
@@ -93,12 +101,40 @@ void run_root_worker(const ScanRoot& root, SharedScanState& state, const CancelF
 // Counts one root (or the shared locations) finished; the last one sets done.
 void finish_worker(SharedScanState& state);
 void push_item(SharedScanState& state, ScanItem item);
+// Pushes the items in their order in one lock hold, and empties the list.
+void push_items(SharedScanState& state, std::vector<ScanItem>& items);
 // A progress step of a root worker: `folders` more walked, the last of them `current`.
 void add_progress(SharedScanState& state, std::uint64_t folders, std::string current);
 // A progress step of the shared locations: the location or stage now looked at.
 void set_current(SharedScanState& state, std::string current);
 
-// Stable sort, largest bytes first.
+// Stable sort, largest bytes first. The items are moved into their places one by one, with no second
+// list of them on the side.
 void sort_items_by_size(std::vector<ScanItem>& items);
+void sort_items_by_size(std::deque<ScanItem>& items);
+// The same for any list with random access, by the bytes that `bytes_of` gives for an element.
+template <class Items, class BytesOf>
+void sort_by_size(Items& items, BytesOf bytes_of) {
+  std::vector<std::size_t> order(items.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&items, &bytes_of](std::size_t a, std::size_t b) {
+    return bytes_of(items[a]) > bytes_of(items[b]);
+  });
+  // Place i takes the element at order[i]: each cycle of the permutation is followed once, with one
+  // element on the side.
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    auto held = std::move(items[start]);
+    std::size_t place = start;
+    while (order[place] != start) {
+      const std::size_t from = order[place];
+      items[place] = std::move(items[from]);
+      order[place] = place;
+      place = from;
+    }
+    items[place] = std::move(held);
+    order[place] = place;
+  }
+}
 
 }  // namespace vornacle::scanner

@@ -55,21 +55,37 @@ FolderSize folder_size(const fs::path& path, const CancelFlag& cancel, platform:
   return size;
 }
 
-std::optional<std::uint64_t> folder_idle_days(const fs::path& path, platform::NativeView left_out,
-                                              platform::GivenLink given) {
+std::optional<NewestEntries> newest_entries(const fs::path& path, platform::GivenLink given) {
   platform::FolderListing listing(path, given);
   if (!listing.is_open()) return std::nullopt;
-  std::optional<platform::FileTime> newest;
+  NewestEntries entries;
   while (listing.next()) {
-    if (listing.name() == left_out) continue;  // no entry's name is empty
     const auto facts = listing.facts();
     if (!facts) continue;
-    if (!newest || facts->write_time > *newest) newest = facts->write_time;
+    if (!entries.newest || facts->write_time > *entries.newest) {
+      entries.runner_up = entries.newest;
+      entries.newest = facts->write_time;
+      entries.newest_name.assign(listing.name());
+    } else if (!entries.runner_up || facts->write_time > *entries.runner_up) {
+      entries.runner_up = facts->write_time;
+    }
   }
-  if (!newest) return std::nullopt;
+  return entries;
+}
+
+std::optional<std::uint64_t> NewestEntries::idle_days_except(platform::NativeView left_out) const {
+  const auto time = newest_except(left_out);
+  if (!time) return std::nullopt;
   const platform::FileTime now = platform::now_ticks();
-  if (*newest >= now) return 0;
-  return static_cast<std::uint64_t>((now - *newest) / platform::TICKS_PER_DAY);
+  if (*time >= now) return 0;
+  return static_cast<std::uint64_t>((now - *time) / platform::TICKS_PER_DAY);
+}
+
+std::optional<std::uint64_t> folder_idle_days(const fs::path& path, platform::NativeView left_out,
+                                              platform::GivenLink given) {
+  const auto entries = newest_entries(path, given);
+  // No entry's name is empty, so an empty `left_out` leaves none out.
+  return entries ? entries->idle_days_except(left_out) : std::nullopt;
 }
 
 std::string mount_point_reason(const fs::path& mount) {

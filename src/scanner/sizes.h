@@ -38,6 +38,24 @@ struct FolderSize {
 // The reason of an item that holds a mount point, which is only ever offered for review.
 [[nodiscard]] std::string mount_point_reason(const std::filesystem::path& mount);
 
+// The newest last-write times among the entries directly inside a folder, from one listing: enough to
+// tell the newest entry but any one, so that the items of one project folder share one listing.
+struct NewestEntries {
+  std::optional<platform::FileTime> newest;
+  platform::NativeString newest_name;
+  std::optional<platform::FileTime> runner_up;  // the newest of all entries but newest_name
+
+  // The newest time among the entries not named `left_out` (empty: all of them).
+  [[nodiscard]] std::optional<platform::FileTime> newest_except(platform::NativeView left_out) const {
+    return left_out == newest_name ? runner_up : newest;
+  }
+  // Whole days since then; none when no entry is left.
+  [[nodiscard]] std::optional<std::uint64_t> idle_days_except(platform::NativeView left_out) const;
+};
+// None when the folder cannot be listed; entries that cannot be read are passed over.
+[[nodiscard]] std::optional<NewestEntries> newest_entries(const std::filesystem::path& path,
+                                                          platform::GivenLink given = platform::GivenLink::NotEntered);
+
 // A measured folder found in a known place and offered only for review (an emulator, an old
 // toolchain): never suggested, its age told by its own entries (through the folder when it is a link).
 // The caller adds label, reason and clear action.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 #include "platform/folder_listing.h"
@@ -89,6 +90,12 @@ class ListedNames {
   std::vector<NativeView> views_;
 };
 
+bool lists_dot_git(const std::vector<NativeView>& names) {
+  static const NativeString dot_git = fs::path(".git").native();
+  return std::any_of(names.begin(), names.end(),
+                     [](NativeView name) { return platform::compare_names(name, dot_git) == 0; });
+}
+
 std::string fill(std::string_view pattern, std::string_view value) {
   std::string text(pattern);
   text.replace(text.find("{}"), 2, value);
@@ -97,7 +104,7 @@ std::string fill(std::string_view pattern, std::string_view value) {
 
 // Measures one recognised folder and works out its item; none when it is too small to report. Runs on
 // the measuring pool, so everything it reads is its own copy or shared across threads.
-std::optional<ScanItem> measure_item(const CancelFlag& cancel, ProjectProbe& probe, const fs::path& project,
+std::optional<ScanItem> measure_item(const CancelFlag& cancel, ProjectProbe& probe, ProjectFolder& project,
                                      fs::path path, const ProjectRule& rule, const WalkHooks& hooks) {
   if (hooks.before_measuring) hooks.before_measuring(path);
   const FolderSize size = folder_size(path, cancel);
@@ -166,7 +173,7 @@ void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, S
                const CancelFlag& cancel, MeasuringPool& pool, const WalkHooks& hooks) {
   const InnerRoots inner(inner_roots);
   // Declared before the items, so that it outlives every measurement that asks it.
-  ProjectProbe probe;
+  ProjectProbe probe(*state.repositories);
   MeasuredItems measured(pool);
   ListedNames listed;
   FolderStack stack;
@@ -194,14 +201,16 @@ void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, S
     }
 
     const ListedFolder facts{folder, listed.names()};
+    // Made at the folder's first recognised folder and shared by the measurements of all of them.
+    std::shared_ptr<ProjectFolder> project;
     for (const std::size_t index : listed.subfolders()) {
       const NativeView name = listed.names()[index];
       if (inner.holds(name, folder)) continue;
       if (const ProjectRule* rule = match_rule(facts, name)) {
+        if (!project) project = std::make_shared<ProjectFolder>(fs::path(folder), lists_dot_git(listed.names()));
         measured.add(
-            [&cancel, &probe, &hooks, rule, project = fs::path(folder),
-             path = fs::path(child_native(folder, name))]() mutable {
-              return measure_item(cancel, probe, project, std::move(path), *rule, hooks);
+            [&cancel, &probe, &hooks, rule, project, path = fs::path(child_native(folder, name))]() mutable {
+              return measure_item(cancel, probe, *project, std::move(path), *rule, hooks);
             },
             state);
       } else if (!is_skipped_folder(name, in_drive_root)) {

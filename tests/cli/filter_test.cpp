@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,18 +90,68 @@ TEST(ItemFilter, TestsOfEachVerb) {
 }
 
 TEST(ItemFilter, KeptItemsLargestFirstStable) {
-  std::vector<ScanItem> items;
+  std::deque<HeldItem> items;
   const std::uint64_t sizes[] = {5, 9, 5, 1};
   for (std::size_t i = 0; i < 4; ++i) {
     ScanItem one = item(ItemKind::Deps, 40, sizes[i]);
     one.label = std::to_string(i);
-    items.push_back(one);
+    items.emplace_back(one);
   }
-  items.push_back(item(ItemKind::Docker, 40, 100));  // dropped by the kinds test
-  const auto kept = kept_items(items, verb(false), scanner::KeptPaths());
+  items.emplace_back(item(ItemKind::Docker, 40, 100));  // dropped by the kinds test
+  const auto kept = kept_items(std::move(items), verb(false), scanner::KeptPaths());
   std::string order;
-  for (const auto& one : kept) order += one.label;
+  for (const auto& one : kept) order += one.whole().label;
   EXPECT_EQ(order, "1023");
+
+  // clean drops what lies under a kept path.
+  std::deque<HeldItem> cleaned;
+  cleaned.emplace_back(at(item(ItemKind::Deps, 90), "/code/kept/node_modules"));
+  cleaned.emplace_back(at(item(ItemKind::Deps, 90), "/code/other/node_modules"));
+  const auto left = kept_items(std::move(cleaned), verb(true), scanner::KeptPaths({"/code/kept"}));
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left.front().path(), "/code/other/node_modules");
+}
+
+// A held item gives back every field of the item it was made from.
+TEST(HeldItem, GivesTheItemBackWhole) {
+  ScanItem plain = item(ItemKind::Build, std::nullopt, 77);
+  plain.path = "/code/caf\xe9/\xff target";
+  plain.label = "target";
+  plain.reason = "Active project (touched 3d ago)";
+  plain.files = 12;
+  plain.review = true;
+  ScanItem command = item(ItemKind::Docker, 0, 5);
+  command.action.form = scanner::ClearAction::Command{{"/usr/bin/docker", "image", "prune"}};
+  command.path = "docker://images";
+  command.label = "";
+  command.suggested = true;
+  command.uncommitted = true;
+  ScanItem companions = item(ItemKind::Emulator, 400);
+  companions.action.form = scanner::ClearAction::Paths{{"/avd/Pixel.ini"}};
+  companions.path = "/avd/Pixel.avd";
+  for (const ScanItem& original : {plain, command, companions}) {
+    const ScanItem back = HeldItem(original).whole();
+    EXPECT_EQ(back.idle_days, original.idle_days);
+    EXPECT_EQ(back.path, original.path);
+    EXPECT_EQ(back.path.native(), original.path.native());
+    EXPECT_EQ(back.label, original.label);
+    EXPECT_EQ(back.reason, original.reason);
+    EXPECT_EQ(back.ecosystem, original.ecosystem);
+    EXPECT_EQ(back.bytes, original.bytes);
+    EXPECT_EQ(back.files, original.files);
+    EXPECT_EQ(back.review, original.review);
+    EXPECT_EQ(back.suggested, original.suggested);
+    EXPECT_EQ(back.uncommitted, original.uncommitted);
+    EXPECT_EQ(back.kind, original.kind);
+    EXPECT_EQ(back.action.form.index(), original.action.form.index());
+    if (const auto* argv = original.action.command()) {
+      ASSERT_NE(back.action.command(), nullptr);
+      EXPECT_EQ(back.action.command()->argv, argv->argv);
+    } else {
+      ASSERT_NE(back.action.paths(), nullptr);
+      EXPECT_EQ(back.action.paths()->companions, original.action.paths()->companions);
+    }
+  }
 }
 
 }  // namespace

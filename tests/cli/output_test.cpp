@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,86 @@ TEST(PrettyJson, EmptyListAndUnusableBytes) {
   item.label = "bad\xff";
   const std::string text = pretty_json(item_json(item));
   EXPECT_NE(text.find("\"label\": \"bad\xef\xbf\xbd\""), std::string::npos);
+}
+
+// The document the library writes for the same items, the way the output wrote it before it was
+// streamed: one array of item_json objects (with "cleared" and "error" after clearing).
+std::string library_document(const std::vector<ScanItem>& items,
+                             const std::vector<std::optional<std::string>>* outcomes) {
+  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    nlohmann::ordered_json object = item_json(items[i]);
+    if (outcomes) {
+      object["cleared"] = !(*outcomes)[i];
+      if ((*outcomes)[i]) object["error"] = *(*outcomes)[i];
+    }
+    array.push_back(std::move(object));
+  }
+  return pretty_json(array);
+}
+
+TEST(ItemJsonStream, WritesTheLibrarysDocumentByteForByte) {
+  ScanItem not_utf8 = path_item();
+  not_utf8.path = "/code/caf\xe9/\xff\xfe node_modules";  // a name in an old code page
+  not_utf8.label = "bad\xc3";                              // cut inside a character
+  not_utf8.reason = "tail \xe2\x82";
+  ScanItem quoted = path_item();
+  quoted.path = "/code/\"quoted\"/back\\slash/tab\there";
+  quoted.label = "line\nfeed\r\x01\x1f\x7f\b\f";
+  quoted.reason = "Caf\xc3\xa9 \xf0\x9f\x93\xa6 \"done\" \\ /";
+  ScanItem no_age = path_item();
+  no_age.idle_days.reset();
+  no_age.bytes = 0;
+  no_age.files = 18446744073709551615ull;
+  no_age.suggested = false;
+  no_age.uncommitted = true;
+  no_age.kind = ItemKind::Cache;
+  ScanItem command = command_item();
+  command.action.form = ClearAction::Command{{"/usr/bin/do\"cker", "rm", "a b", "\xff"}};
+  command.idle_days = 0;
+
+  const struct {
+    const char* what;
+    std::vector<ScanItem> items;
+  } cases[] = {
+      {"empty list", {}},
+      {"one item", {path_item()}},
+      {"non-UTF-8 names", {not_utf8}},
+      {"quotes, controls and characters", {quoted}},
+      {"no idle days", {no_age}},
+      {"commands", {command, command_item()}},
+      {"all of them", {path_item(), not_utf8, quoted, no_age, command}},
+  };
+  for (const auto& c : cases) {
+    ItemJsonStream listed;
+    for (const auto& item : c.items) listed.add(item);
+    listed.finish();
+    EXPECT_EQ(listed.text(), library_document(c.items, nullptr)) << c.what;
+
+    // After clearing: every second item failed, with a failure text that needs escaping too.
+    std::vector<std::optional<std::string>> outcomes;
+    ItemJsonStream cleared;
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+      outcomes.push_back(i % 2 ? std::optional<std::string>("Access \"denied\"\n\xff") : std::nullopt);
+      cleared.add_cleared(c.items[i], outcomes.back());
+    }
+    cleared.finish();
+    EXPECT_EQ(cleared.text(), library_document(c.items, &outcomes)) << c.what;
+  }
+}
+
+TEST(ItemJsonStream, TheTextCanBeTakenBetweenItems) {
+  const std::vector<ScanItem> items = {path_item(), command_item(), path_item()};
+  ItemJsonStream stream;
+  std::string written;
+  for (const auto& item : items) {
+    stream.add(item);
+    written += stream.text();
+    stream.text().clear();
+  }
+  stream.finish();
+  written += stream.text();
+  EXPECT_EQ(written, library_document(items, nullptr));
 }
 
 TEST(TextRow, ColumnsForPathAndCommandItems) {

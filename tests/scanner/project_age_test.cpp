@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/scan_support.h"
 #include "support/temp_tree.h"
@@ -63,6 +64,40 @@ TEST(FindRepository, FollowsAGitdirFileAndStopsAtAnyOtherFile) {
   tree.folder("outer/.git");
   tree.file("outer/inner/.git", "not a pointer");
   EXPECT_EQ(find_repository(tree.folder("outer/inner/app")), std::nullopt);
+}
+
+// The search of a whole scan remembers each folder's answer; whatever the order in which projects
+// ask, each gets what find_repository gives it alone.
+TEST(RepositorySearch, GivesWhatTheSearchGivesInAnyOrder) {
+  TempTree tree;
+  tree.folder("found/.git");
+  tree.folder("found/1/2/3/4/5/6/project");
+  tree.folder("found/1/2/3/4/5/6/7/project");  // eight above: out of reach from here
+  tree.folder("store/repo.git");
+  tree.file("work/.git", "gitdir: ../store/repo.git\n");
+  tree.folder("work/app");
+  tree.folder("outer/.git");
+  tree.file("outer/inner/.git", "not a pointer");
+  tree.folder("outer/inner/app");
+  tree.folder("outer/app");
+  tree.folder("nothing/app");
+  const std::vector<fs::path> projects = {
+      tree.path("found/1/2/3/4/5/6/7/project"), tree.path("found/1/2/3/4/5/6/project"),
+      tree.path("found/1"), tree.path("found"), tree.path("work/app"), tree.path("work"),
+      tree.path("outer/inner/app"), tree.path("outer/inner"), tree.path("outer/app"),
+      tree.path("nothing/app")};
+  for (const bool reversed : {false, true}) {
+    RepositorySearch search;
+    std::vector<fs::path> order = projects;
+    if (reversed) std::reverse(order.begin(), order.end());
+    for (const auto& project : order) {
+      // What the project folder's listing tells about its own ".git".
+      const bool lists_dot_git = fs::exists(fs::symlink_status(project / ".git"));
+      EXPECT_EQ(search.find(project, lists_dot_git), find_repository(project)) << project;
+      // Asked again, from what is now remembered.
+      EXPECT_EQ(search.find(project, lists_dot_git), find_repository(project)) << project;
+    }
+  }
 }
 
 TEST(HistoryAge, TakesTheTimeOfTheLastLineThatIsNotBlank) {
@@ -126,6 +161,27 @@ TEST(EntriesAge, LeavesTheRecognisedFolderOut) {
   EXPECT_EQ(entries_age(tree.path("p"), fs::path("other").native()), 1u);
   EXPECT_EQ(entries_age(tree.folder("empty"), fs::path("x").native()), std::nullopt);
   EXPECT_EQ(entries_age(tree.path("missing"), fs::path("x").native()), std::nullopt);
+}
+
+// The items of one project folder share one listing of it, each leaving out its own folder.
+TEST(EntriesAge, OneListingServesEveryItemOfAProject) {
+  TempTree tree;
+  test::set_age(tree.file("p/package.json", "{}"), 30.5 * DAY);
+  test::set_age(tree.folder("p/node_modules"), 2.5 * DAY);
+  test::set_age(tree.folder("p/.next"), 10.5 * DAY);
+  ProjectFolder project(tree.path("p"), false);
+  EXPECT_EQ(project.entries_age(fs::path("node_modules").native()), 10u);
+  EXPECT_EQ(project.entries_age(fs::path(".next").native()), 2u);
+  // Entries that change after the first look are not seen: the listing is the first item's.
+  test::set_age(tree.file("p/new.txt", "x"), 0);
+  EXPECT_EQ(project.entries_age(fs::path(".next").native()), 2u);
+  EXPECT_EQ(entries_age(tree.path("p"), fs::path(".next").native()), 0u);  // a listing of its own does
+
+  ProjectFolder alone(tree.folder("q"), false);
+  test::set_age(tree.folder("q/node_modules"), 5.5 * DAY);
+  EXPECT_EQ(alone.entries_age(fs::path("node_modules").native()), std::nullopt);
+  ProjectFolder missing(tree.path("missing"), false);
+  EXPECT_EQ(missing.entries_age(fs::path("x").native()), std::nullopt);
 }
 
 TEST(WorkingTree, OfAGitFolderAndOfALinkedTree) {
