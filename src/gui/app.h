@@ -4,7 +4,6 @@
 //
 // Everything here runs on the UI thread except `post` and the body of `background`, which may be
 // called or run from any thread.
-#include <QKeyEvent>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -17,11 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "gui/keys.h"
+#include "gui/surface.h"
+#include "gui/timer.h"
 #include "gui/window.h"
 
 class QApplication;
 class QObject;
-class QTimer;
 class QWidget;
 
 namespace vornacle::gui {
@@ -72,48 +73,6 @@ struct Menu {
   std::string name;
   std::vector<MenuItem> items;
 };
-
-// A parsed keystroke such as "ctrl-q" or "shift-alt-f4". "ctrl" matches the Control key or the Windows
-// key; "cmd", "super" and "win" name the Windows key alone.
-struct Keystroke {
-  Modifiers modifiers;
-  std::string key;
-
-  [[nodiscard]] static std::optional<Keystroke> parse(std::string_view text);
-  [[nodiscard]] bool matches(const KeyEvent& event) const;
-};
-
-// The key event of a Qt key press: the key's name, the text it types, and the modifiers; nothing for a
-// press of a modifier key alone.
-[[nodiscard]] std::optional<KeyEvent> key_event_from_qt(const QKeyEvent& event);
-
-// A one-shot or repeating timer on the UI thread; stops when its handle is dropped or stopped.
-class Timer {
- public:
-  Timer() = default;
-  Timer(Timer&&) noexcept;
-  Timer& operator=(Timer&&) noexcept;
-  Timer(const Timer&) = delete;
-  Timer& operator=(const Timer&) = delete;
-  ~Timer();
-  void stop();
-  [[nodiscard]] bool active() const;
-  // The period the timer was given.
-  [[nodiscard]] std::chrono::milliseconds interval() const;
-  [[nodiscard]] bool repeating() const;
-
- private:
-  friend class App;
-  explicit Timer(QTimer* timer) : timer_(timer) {}
-  QTimer* timer_ = nullptr;
-  std::shared_ptr<bool> alive_;
-};
-
-enum class Surface : std::uint8_t { Raster, OpenGL };
-
-// Whether an OpenGL renderer string (GL_RENDERER) names a renderer that draws on the processor:
-// llvmpipe, softpipe or the Microsoft Basic Render Driver.
-[[nodiscard]] bool is_software_renderer(std::string_view renderer);
 
 class App {
  public:
