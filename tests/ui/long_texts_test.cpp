@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "draw_support.h"
+#include "platform/text.h"
 #include "support/temp_tree.h"
 #include "ui/filters/chip.h"
 #include "ui/gallery/settings_screens.h"
@@ -200,7 +201,8 @@ TEST(LongTexts, ANameFromTheDiskIsShownWithItsMarksWrittenOutInChipsAndSuggestio
   const std::string name = "bidi\u202Egnp.exe";
   const std::string shown = "bidi\\u202egnp.exe";
   DrawnView d;
-  d.add(item("/p/" + name + "/node_modules", 2ull << 30, scanner::ItemKind::Deps, true));
+  d.add(item(platform::path_from_text("/p/" + name + "/node_modules"), 2ull << 30, scanner::ItemKind::Deps,
+             true));
   d.view->chips = {{FilterChip::Project{name}}};
   d.frame();
   const gui::Node* chip = d.window.find(gui::ElementId("chip", 0));
