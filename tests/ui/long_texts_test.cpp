@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
 #include "support/draw_support.h"
 #include "support/temp_tree.h"
 #include "ui/filters/chip.h"
@@ -111,9 +112,29 @@ TEST(LongTexts, TheDetailsPaneKeepsTheProjectFolderAndCutsTheTitleInside) {
   }
 }
 
-// More chips than the search box holds: the status text and "Clear" stay inside the box, and the
-// chips that get a narrow share cut their labels with "…".
-TEST(LongTexts, ManyChipsLeaveTheStatusAndClearInsideTheSearchBox) {
+// The drawn run under `node` whose line is exactly `text`, or null.
+const gui::Node* run_of(const gui::Node& node, std::string_view text) {
+  for (const gui::Node* run : text_runs(node))
+    if (line_of(*run) == text) return run;
+  return nullptr;
+}
+
+// The status text and "Clear" end inside the search box, the status before "Clear".
+void expect_status_and_clear_inside(DrawnView& d, std::string_view status) {
+  const gui::Node* search = d.window.find("search");
+  const gui::Node* clear = d.window.find("clear-filters");
+  ASSERT_NE(search, nullptr);
+  ASSERT_NE(clear, nullptr);
+  EXPECT_LE(clear->bounds.right(), search->bounds.right());
+  const gui::Node* run = run_of(*search, status);
+  ASSERT_NE(run, nullptr) << status;
+  EXPECT_LE(right_of(*run), clear->bounds.x);
+}
+
+// More chips than the search box holds: the status text and "Clear" stay inside the box, the chips
+// on the box's line are whole and end before a "…" that says more follow, and the others are not on
+// that line at all. With only a few chips there is no "…" to see.
+TEST(LongTexts, ManyChipsEndWithAnEllipsisAndLeaveTheStatusAndClearInsideTheSearchBox) {
   DrawnView d;
   scanner::ScanItem shop = item("/p/shop/node_modules", 2ull << 30, scanner::ItemKind::Deps, true);
   shop.idle_days = 90;
@@ -123,21 +144,82 @@ TEST(LongTexts, ManyChipsLeaveTheStatusAndClearInsideTheSearchBox) {
                    {FilterChip::Size{100ull << 20}},             {FilterChip::Project{"shop"}},
                    {FilterChip::Text{"node_modules"}}};
   d.frame();
+  expect_status_and_clear_inside(d, "1 \u00b7 2.00 GB");
   const gui::Node* search = d.window.find("search");
-  const gui::Node* clear = d.window.find("clear-filters");
   ASSERT_NE(search, nullptr);
-  ASSERT_NE(clear, nullptr);
-  EXPECT_LE(clear->bounds.right(), search->bounds.right());
-  bool status_seen = false;
-  for (const gui::Node* run : text_runs(*search)) {
-    if (line_of(*run).find("2.00 GB") == std::string::npos) continue;
-    status_seen = true;
-    EXPECT_LE(right_of(*run), clear->bounds.x);
+  const gui::Node* more = run_of(*search, ELLIPSIS);
+  ASSERT_NE(more, nullptr);
+  EXPECT_GE(more->bounds.y, search->bounds.y) << "the \u2026 is on the search box's line";
+  EXPECT_LE(more->bounds.bottom(), search->bounds.bottom());
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < d.view->chips.size(); ++i) {
+    SCOPED_TRACE(i);
+    const gui::Node* chip = d.window.find(gui::ElementId("chip", i));
+    ASSERT_NE(chip, nullptr);
+    if (chip->bounds.y >= search->bounds.bottom()) continue;  // on a hidden line
+    ++shown;
+    EXPECT_GE(chip->bounds.y, search->bounds.y);
+    EXPECT_LE(chip->bounds.right(), more->bounds.x) << "whole, before the \u2026";
+    EXPECT_FALSE(line_of(*text_runs(*chip).front()).ends_with(ELLIPSIS)) << "its label whole";
   }
-  EXPECT_TRUE(status_seen);
-  const gui::Node* first_chip = d.window.find(gui::ElementId("chip", 0));
-  ASSERT_NE(first_chip, nullptr);
-  EXPECT_TRUE(line_of(*text_runs(*first_chip).front()).ends_with(ELLIPSIS));
+  EXPECT_GE(shown, 2u);
+  EXPECT_LT(shown, d.view->chips.size());
+
+  d.view->chips.resize(2);
+  d.frame();
+  search = d.window.find("search");
+  ASSERT_NE(search, nullptr);
+  const gui::Node* none = run_of(*search, ELLIPSIS);
+  ASSERT_NE(none, nullptr);
+  EXPECT_LE(none->bounds.bottom(), search->bounds.y) << "all chips shown: the \u2026 lies out of sight";
+}
+
+// A typed text longer than the box gives way to the status and "Clear", and shows its end, where the
+// caret is.
+TEST(LongTexts, ALongTypedTextShowsItsEndAndLeavesTheStatusAndClearInside) {
+  DrawnView d;
+  d.add(item("/p/shop/node_modules", 2ull << 30, scanner::ItemKind::Deps, true));
+  d.view->chips = {{FilterChip::Size{100ull << 20}}, {FilterChip::Type{scanner::ItemKind::Deps}}};
+  std::string query;
+  for (int i = 0; i < 12; ++i) query += "very long words typed ";
+  query += "end";
+  d.view->query = query;
+  d.frame();
+  expect_status_and_clear_inside(d, "1 \u00b7 2.00 GB");
+  const gui::Node* search = d.window.find("search");
+  const gui::Node* typed = run_of(*search, query);
+  ASSERT_NE(typed, nullptr);
+  const gui::Node* status = run_of(*search, "1 \u00b7 2.00 GB");
+  ASSERT_NE(status, nullptr);
+  EXPECT_LT(right_of(*typed), status->bounds.x) << "the end of the text shows";
+  EXPECT_GT(right_of(*typed), d.window.find(gui::ElementId("chip", 1))->bounds.right());
+}
+
+// A project named with a right-to-left override shows the mark written out, in its chip and in the
+// palette's suggestions, as the rows show it.
+TEST(LongTexts, ANameFromTheDiskIsShownWithItsMarksWrittenOutInChipsAndSuggestions) {
+  const std::string name = "bidi\u202Egnp.exe";
+  const std::string shown = "bidi\\u202egnp.exe";
+  DrawnView d;
+  d.add(item(platform::path_from_text("/p/" + name + "/node_modules"), 2ull << 30, scanner::ItemKind::Deps,
+             true));
+  d.view->chips = {{FilterChip::Project{name}}};
+  d.frame();
+  const gui::Node* chip = d.window.find(gui::ElementId("chip", 0));
+  ASSERT_NE(chip, nullptr);
+  EXPECT_EQ(line_of(*text_runs(*chip).front()), shown);
+
+  d.view->chips.clear();
+  d.view->palette_open = true;
+  d.view->query = "bidi";
+  d.frame();
+  std::size_t project = d.view->suggestions.size();
+  for (std::size_t i = 0; i < d.view->suggestions.size(); ++i)
+    if (d.view->suggestions[i].chip.kind_name() == "Project") project = i;
+  const gui::Node* suggestion = d.window.find(gui::ElementId("sug", project));
+  ASSERT_NE(suggestion, nullptr);
+  EXPECT_NE(run_of(*suggestion, shown), nullptr) << drawing::texts(*suggestion);
+  EXPECT_EQ(drawing::texts(*d.window.root()).find("\u202E"), std::string::npos);
 }
 
 // A history note longer than the settings column ends with "…" inside the column.

@@ -109,6 +109,18 @@ TEST_F(Tick, ARootThatWasNeverWalkedIsAnErrorNotAnEmptyResult) {
   EXPECT_FALSE(view->scanning);
 }
 
+// A folder name with a right-to-left override would turn the notice around; it is written out.
+TEST_F(Tick, TheNoticeOfAnUnscannedRootWritesOutTheMarksInItsName) {
+  {
+    std::lock_guard lock(state.state->mutex);
+    state.state->state.failures.push_back({path("bidi\u202Egnp.exe"), "Permission denied"});
+    state.state->state.done = true;
+  }
+  view->tick(*window);
+  ASSERT_TRUE(view->notice);
+  EXPECT_EQ(view->notice->text, "Couldn't scan " + path("bidi").string() + "\\u202egnp.exe: Permission denied.");
+}
+
 TEST_F(Tick, AClearWithFailuresInPermanentModeSaysWhichAndKeepsTheFailedRow) {
   arrive("a/node_modules", 3 << 20);
   arrive("b/target", 2 << 20);

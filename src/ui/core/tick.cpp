@@ -18,6 +18,7 @@
 #include "scanner/roots.h"
 #include "ui/core/vornacle.h"
 #include "ui/filters/chip.h"
+#include "ui/window/texts.h"
 #include "update/install.h"
 
 namespace vornacle::ui {
@@ -93,8 +94,8 @@ void Vornacle::tick(gui::Window& window) {
     }
     if (!failures.empty()) {
       // A part of the scan that was never walked must not pass for an empty result.
-      std::string text =
-          "Couldn't scan " + scanner::failure_place(failures.front()) + ": " + failures.front().reason;
+      std::string text = "Couldn't scan " + display_text(scanner::failure_place(failures.front())) + ": " +
+                         failures.front().reason;
       if (failures.size() > 1) text += " (and " + std::to_string(failures.size() - 1) + " more)";
       notice = Notice{text + ".", true};
       changed = true;

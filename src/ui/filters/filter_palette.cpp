@@ -10,6 +10,7 @@
 #include "ui/core/handlers.h"
 #include "ui/filters/chip.h"
 #include "ui/window/blocks.h"
+#include "ui/window/texts.h"
 
 namespace vornacle::ui {
 
@@ -152,16 +153,17 @@ std::vector<gui::AnyElement> render_suggestion_rows(Vornacle& view, std::size_t 
       const gui::Hsla hover = p.hover == p.panel ? p.border : p.hover;
       row.hover([hover](HoverStyle h) { return h.bg(hover); });
     }
+    // The chip box gives way to the counts when a name from the disk is too long for the row.
     row.child(div()
+                  .min_w(px(0))
                   .padding_x(px(12))
                   .padding_y(px(5))
                   .flex_col()
-                  .flex_shrink_0()
                   .rounded(8)
                   .border(1)
                   .border_colour(lit ? p.border_strong : p.border)
                   .bg(p.panel)
-                  .child(div().text_size(15).font_weight(500).child(s.chip.label()))
+                  .child(div().truncate().text_size(15).font_weight(500).child(display_text(s.chip.label())))
                   .child(div().text_size(12).text_colour(p.muted).child(std::string(s.chip.kind_name()))));
     if (edited != nullptr && s.chip.eq(*edited))
       row.child(div().text_size(12.5f).text_colour(p.muted).child("current"));

@@ -21,23 +21,28 @@ namespace {
 
 // The brand and the actions have the same width, so the search box sits in the middle of the window.
 constexpr float SIDE_WIDTH = 190;
+constexpr float CHIP_HEIGHT = 32;
+constexpr float CHIP_GAP = 8;
 
 gui::AnyElement caret(float height, const Palette& p) {
   return div().w(px(1.5f)).h(px(height)).flex_shrink_0().margin_left(px(1)).bg(p.text);
 }
 
+// The typed text and the caret. A text longer than its room shows its end, where the caret is, as a
+// text field does; an empty one takes only the caret's width.
+gui::Div typed_text(const std::string& query, float caret_height, const Palette& p) {
+  auto row = div().flex_row().items_center();
+  if (query.empty()) return row.flex_shrink_0().child(caret(caret_height, p));
+  return row.min_w(px(0))
+      .child(div().min_w(px(0)).overflow_hidden().flex_row().justify_end().child(
+          div().flex_shrink_0().child(query)))
+      .child(caret(caret_height, p));
+}
+
 gui::AnyElement text_area(const Vornacle& view, const Palette& p) {
   if (view.editing_chip)
     return div().text_size(15).text_colour(p.muted).flex_shrink_0().child("Search\u2026");
-  if (!view.query.empty() || !view.chips.empty()) {
-    return div()
-        .flex_row()
-        .items_center()
-        .flex_shrink_0()
-        .text_size(15)
-        .child(view.query.empty() ? gui::AnyElement() : gui::AnyElement(view.query))
-        .child(caret(18, p));
-  }
+  if (!view.query.empty() || !view.chips.empty()) return typed_text(view.query, 18, p).text_size(15);
   return div()
       .flex_row()
       .items_center()
@@ -72,6 +77,42 @@ gui::AnyElement end_control(Vornacle& view, const Palette& p) {
   return key_cap(std::string("Ctrl") + " F", p);
 }
 
+// The chips take what the typed text, the status and the end control leave. Chips that do not fit
+// whole wrap onto further lines, which the row's one-line clip hides. The "…" after them sits at the
+// foot of a column as tall as the wrapped lines but at most two lines, lifted one line and a gap
+// above that foot: on one line it lies above the clip, from two lines on it lies on the first line,
+// so it shows exactly when chips are hidden. A chip too wide for the row alone cuts its label.
+gui::AnyElement chip_row(Vornacle& view, const Palette& p) {
+  auto chips = div().min_w(px(0)).flex_row().flex_wrap().gap(px(CHIP_GAP));
+  for (std::size_t i = 0; i < view.chips.size(); ++i) chips.child(render_chip(view.chips[i], i, view, p));
+  auto more = div()
+                  .absolute()
+                  .left(px(0))
+                  .bottom(px(CHIP_HEIGHT + CHIP_GAP))
+                  .h(px(CHIP_HEIGHT))
+                  .flex_row()
+                  .items_center()
+                  .text_size(15)
+                  .text_colour(p.muted)
+                  .child("\u2026");
+  return div()
+      .min_w(px(0))
+      .h(px(CHIP_HEIGHT))
+      .overflow_hidden()
+      .flex_col()
+      .child(div()
+                 .flex_shrink_0()
+                 .flex_row()
+                 .gap(px(CHIP_GAP))
+                 .child(std::move(chips))
+                 .child(div()
+                            .relative()
+                            .w(px(12))
+                            .max_h(px(2 * CHIP_HEIGHT + CHIP_GAP))
+                            .flex_shrink_0()
+                            .child(std::move(more))));
+}
+
 gui::AnyElement search_box(Vornacle& view, const Palette& p) {
   auto box = div()
                  .id("search")
@@ -93,13 +134,7 @@ gui::AnyElement search_box(Vornacle& view, const Palette& p) {
                  .cursor_text()
                  .on_click(update_view(view.weak(), &on_search))
                  .child(div().margin_right(rem(0.25)).flex_shrink_0().child(search_glyph(p.muted, 17)));
-  // The chips take what the typed text, the status and the end control leave: many chips give way
-  // with their labels cut, and what still does not fit is clipped at the end of their row.
-  if (!view.chips.empty()) {
-    auto chips = div().min_w(px(0)).overflow_hidden().flex_row().items_center().gap(rem(0.5));
-    for (std::size_t i = 0; i < view.chips.size(); ++i) chips.child(render_chip(view.chips[i], i, view, p));
-    box.child(std::move(chips));
-  }
+  if (!view.chips.empty()) box.child(chip_row(view, p));
   return box.child(text_area(view, p))
       .child(div().flex_1())
       .child(div().flex_shrink_0().text_size(12.5f).text_colour(p.muted).child(status_text(view)))
@@ -143,24 +178,20 @@ gui::AnyElement render_chip(const FilterChip& chip, std::size_t index, Vornacle&
   const bool editing = view.editing_chip == index;
   gui::AnyElement value;
   if (editing && !view.query.empty()) {
-    value = div()
-                .flex_row()
-                .items_center()
-                .text_size(13.5f)
-                .font_weight(500)
-                .child(view.query)
-                .child(caret(16, p));
+    value = typed_text(view.query, 16, p).text_size(13.5f).font_weight(500);
   } else {
-    // The label gives way when the chips crowd the box, down to a letter or two and "…".
+    // The label gives way when the chip alone is wider than the chips' row, down to a letter or two
+    // and "…". Names from the disk are shown with their control and direction marks written out.
     auto label =
         div().min_w(px(28)).truncate().text_size(13.5f).font_weight(500).padding_x(px(1)).rounded(3).child(
-            chip.label());
+            display_text(chip.label()));
     if (editing) label.bg(p.subtext.alpha(0.35f));
     value = std::move(label);
   }
   return div()
       .id("chip", index)
-      .h(px(32))
+      .min_w(px(0))
+      .h(px(CHIP_HEIGHT))
       .padding_left(px(9))
       .padding_right(px(4))
       .flex_row()
