@@ -9,7 +9,7 @@
 
 #include "draw_support.h"
 #include "scanner/scan.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 #include "ui/main_view.h"
 
 namespace vornacle::ui::test {

@@ -10,10 +10,10 @@
 
 #include "draw_support.h"
 #include "platform/text.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
+#include "ui/core/model/suggestions.h"
 #include "ui/core/sort.h"
-#include "ui/filters/chip.h"
-#include "ui/filters/suggestions.h"
-#include "ui/window/list_model.h"
 
 namespace vornacle::ui {
 namespace {

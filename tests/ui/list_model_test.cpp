@@ -1,5 +1,5 @@
 // The rows of the results list: grouping, counts, filtering and the focus fix.
-#include "ui/window/list_model.h"
+#include "ui/core/model/list_model.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "draw_support.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui {
 namespace {

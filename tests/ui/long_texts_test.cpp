@@ -9,7 +9,7 @@
 
 #include "draw_support.h"
 #include "support/temp_tree.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 #include "ui/gallery/settings_screens.h"
 
 namespace vornacle::ui::test {

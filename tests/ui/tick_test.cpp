@@ -8,7 +8,7 @@
 #include "auto/totals.h"
 #include "scanner/format.h"
 #include "scanner/scan.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 #include "ui/main_view.h"
 
 namespace vornacle::ui::test {

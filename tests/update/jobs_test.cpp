@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "support/temp_tree.h"
-#include "ui/core/job_queue.h"
-#include "ui/core/update_jobs.h"
+#include "ui/jobs/job_queue.h"
+#include "ui/jobs/update_jobs.h"
 #include "update/test_server.h"
 
 namespace vornacle::ui {

@@ -7,10 +7,10 @@
 #include "auto/settings.h"
 #include "platform/text.h"
 #include "ui/core/dialogs.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
+#include "ui/core/model/suggestions.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/chip.h"
-#include "ui/filters/suggestions.h"
-#include "ui/window/list_model.h"
 
 namespace vornacle::ui {
 

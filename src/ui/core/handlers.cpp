@@ -4,7 +4,7 @@
 
 #include "ui/core/dialogs.h"
 #include "ui/core/focus.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui {
 

@@ -8,9 +8,9 @@
 #include "ui/core/dialogs.h"
 #include "ui/core/focus.h"
 #include "ui/core/handlers.h"
-#include "ui/filters/chip.h"
-#include "ui/filters/suggestions.h"
-#include "ui/window/list_model.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
+#include "ui/core/model/suggestions.h"
 
 namespace vornacle::ui {
 

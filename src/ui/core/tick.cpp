@@ -16,8 +16,8 @@
 #include "platform/text.h"
 #include "scanner/format.h"
 #include "scanner/roots.h"
+#include "ui/core/model/chip.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/chip.h"
 #include "update/install.h"
 
 namespace vornacle::ui {

@@ -24,16 +24,16 @@
 #include "scanner/roots.h"
 #include "scanner/scan.h"
 #include "scanner/scan_item.h"
-#include "ui/core/job_queue.h"
+#include "ui/jobs/job_queue.h"
 #include "update/release.h"
 
 namespace vornacle::ui {
 
-// Drawn and maintained by the window's drawing and the filters; the view only owns the lists.
-struct ListRow;           // ui/window/list_model.h
-struct FilterChip;        // ui/filters/chip.h
-struct FilterSuggestion;  // ui/filters/chip.h
-class ResultIndex;        // ui/filters/result_index.h
+// The model of the list and the filters (ui/core/model); the view owns the lists.
+struct ListRow;           // ui/core/model/list_model.h
+struct FilterChip;        // ui/core/model/chip.h
+struct FilterSuggestion;  // ui/core/model/chip.h
+class ResultIndex;        // ui/core/model/result_index.h
 
 // What the filter suggestions read of a result on every frame, worked out once from its item
 // (ui::fill_search_key, when the row arrives) so that a frame over a long list reads no path or label
@@ -110,8 +110,9 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   Vornacle(const Vornacle&) = delete;
   Vornacle& operator=(const Vornacle&) = delete;
 
-  // The main window's element tree for one frame (src/ui/window). Writes `dark`, rebuilds `rows` and
-  // fixes `focused` before anything else reads them.
+  // The main window's element tree for one frame, as the drawing set with set_main_window_drawing
+  // builds it (src/ui/window). Writes `dark`, rebuilds `rows` and fixes `focused` before anything else
+  // reads them.
   [[nodiscard]] gui::AnyElement render(gui::Window& window);
 
   // One step of the 120 ms tick: takes new scan items and progress, applies the job messages, restarts
@@ -248,6 +249,11 @@ template <class F>
 [[nodiscard]] auto update_view(std::weak_ptr<Vornacle> view, F step) {
   return gui::update_view(std::move(view), std::move(step));
 }
+
+// How the drawing builds the main window's element tree for one frame. The core draws through it and
+// knows nothing else of the drawing, which sets it once, before any window opens.
+using MainWindowDrawing = gui::AnyElement (*)(Vornacle& view, gui::Window& window);
+void set_main_window_drawing(MainWindowDrawing draw);
 
 // The render function of the main window: draws its root view, which must be the main view.
 [[nodiscard]] gui::AnyElement render_view(gui::Window& window);

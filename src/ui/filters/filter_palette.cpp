@@ -8,7 +8,7 @@
 #include "gui/icon.h"
 #include "scanner/format.h"
 #include "ui/core/handlers.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 #include "ui/window/blocks.h"
 
 namespace vornacle::ui {

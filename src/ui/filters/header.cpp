@@ -5,9 +5,9 @@
 
 #include "scanner/format.h"
 #include "ui/core/handlers.h"
+#include "ui/core/model/list_model.h"
 #include "ui/window/blocks.h"
 #include "ui/window/glyphs.h"
-#include "ui/window/list_model.h"
 #include "ui/window/texts.h"
 
 namespace vornacle::ui {

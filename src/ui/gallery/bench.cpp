@@ -21,8 +21,8 @@
 #include "gui/paint.h"
 #include "gui/text.h"
 #include "gui/window.h"
-#include "ui/filters/chip.h"
 #include "scanner/scan.h"
+#include "ui/core/model/chip.h"
 #include "ui/gallery/screens.h"
 #include "ui/gallery/settings_screens.h"
 

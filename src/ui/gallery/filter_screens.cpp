@@ -1,7 +1,7 @@
 #include "ui/gallery/filter_screens.h"
 
 #include "gui/window.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui::gallery {
 

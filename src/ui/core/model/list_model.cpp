@@ -1,7 +1,7 @@
-#include "ui/window/list_model.h"
+#include "ui/core/model/list_model.h"
 
+#include "ui/core/model/chip.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/chip.h"
 
 namespace vornacle::ui {
 

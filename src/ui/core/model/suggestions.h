@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/filters/suggestions.h"
+#include "ui/core/model/suggestions.h"
 
 #include <algorithm>
 #include <array>
@@ -10,10 +10,10 @@
 #include <utility>
 
 #include "platform/text.h"
+#include "ui/core/model/list_model.h"
+#include "ui/core/model/result_index.h"
 #include "ui/core/sort.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/result_index.h"
-#include "ui/window/list_model.h"
 
 namespace vornacle::ui {
 
