@@ -118,10 +118,10 @@ TEST(LongTexts, ManyChipsLeaveTheStatusAndClearInsideTheSearchBox) {
   scanner::ScanItem shop = item("/p/shop/node_modules", 2ull << 30, scanner::ItemKind::Deps, true);
   shop.idle_days = 90;
   d.add(std::move(shop), true);
-  d.view->chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Language{"Node.js"}},
-                   {FilterChip::Type{scanner::ItemKind::Deps}},  {FilterChip::LastUsed{30}},
-                   {FilterChip::Size{100ull << 20}},             {FilterChip::Project{"shop"}},
-                   {FilterChip::Text{"node_modules"}}};
+  d.view->palette.chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Language{"Node.js"}},
+                           {FilterChip::Type{scanner::ItemKind::Deps}},  {FilterChip::LastUsed{30}},
+                           {FilterChip::Size{100ull << 20}},             {FilterChip::Project{"shop"}},
+                           {FilterChip::Text{"node_modules"}}};
   d.frame();
   const gui::Node* search = d.window.find("search");
   const gui::Node* clear = d.window.find("clear-filters");

@@ -31,21 +31,8 @@ bool typable(const gui::KeyEvent& event) {
 // types nothing.
 bool type(Vornacle& view, const gui::KeyEvent& event) {
   if (!typable(event)) return false;
-  view.query += event.text;
-  view.highlighted = 0;
+  view.palette.type(event.text);
   return true;
-}
-
-// The query without its last character (one to four bytes of UTF-8).
-void drop_last_character(std::string& text) {
-  if (text.empty()) return;
-  std::size_t end = text.size() - 1;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.erase(end);
-}
-
-void remove_last_chip(Vornacle& view) {
-  if (!view.chips.empty()) view.chips.pop_back();
 }
 
 // The palette closed. False for a key that changes nothing.
@@ -68,7 +55,7 @@ bool list_key(Vornacle& view, const gui::KeyEvent& event, Window& window) {
   }
   if (ctrl && key == "f") {
     view.settings_open = false;
-    view.palette_open = true;
+    view.palette.open();
     return true;
   }
   if (ctrl && key == "k") {
@@ -90,7 +77,7 @@ bool list_key(Vornacle& view, const gui::KeyEvent& event, Window& window) {
     if (view.settings_open) {
       view.settings_open = false;
     } else {
-      view.chips.clear();
+      view.palette.clear_chips();
     }
     return true;
   }
@@ -98,22 +85,21 @@ bool list_key(Vornacle& view, const gui::KeyEvent& event, Window& window) {
     if (ctrl) {
       view.confirm_clear(window);
     } else {
-      remove_last_chip(view);
+      view.palette.remove_last_chip();
     }
     return true;
   }
   if (!type(view, event)) return false;
   view.settings_open = false;
-  view.palette_open = true;
+  view.palette.open();
   return true;
 }
 
 // Starts editing `index`, or goes back to adding when it is none.
 void edit_chip(Vornacle& view, std::optional<std::size_t> index) {
-  view.editing_chip = index;
+  view.palette.edit_chip(index);
   if (!index) return;
   view.settings_open = false;
-  view.highlighted.reset();
   view.suggestion_scroll.set_offset(0);
 }
 
@@ -123,64 +109,60 @@ bool palette_key(Vornacle& view, const gui::KeyEvent& event) {
   const std::string& key = event.key;
   // The keys may come faster than the frames: the list is the one for the text as it is now.
   refresh_suggestions(view);
-  const std::size_t count = view.suggestions.size();
+  const std::size_t count = view.palette.suggestions.size();
   if (key == "up" || key == "down") {
     if (count == 0) return true;
     std::size_t next = 0;
-    if (view.highlighted) {
-      next = *view.highlighted;
+    if (view.palette.highlighted) {
+      next = *view.palette.highlighted;
       if (key == "up" && next > 0) --next;
       if (key == "down" && next + 1 < count) ++next;
     }
-    view.highlighted = next;
+    view.palette.highlight(next);
     view.suggestion_scroll.scroll_to_item(next);
     return true;
   }
-  if (key == "left" && view.query.empty() && !view.chips.empty()) {
-    const std::size_t at =
-        view.editing_chip ? (*view.editing_chip > 0 ? *view.editing_chip - 1 : 0) : view.chips.size() - 1;
+  if (key == "left" && view.palette.query.empty() && !view.palette.chips.empty()) {
+    const std::size_t at = view.palette.editing_chip
+                               ? (*view.palette.editing_chip > 0 ? *view.palette.editing_chip - 1 : 0)
+                               : view.palette.chips.size() - 1;
     edit_chip(view, at);
     return true;
   }
-  if (key == "right" && view.query.empty() && view.editing_chip) {
-    const std::size_t next = *view.editing_chip + 1;
-    edit_chip(view, next < view.chips.size() ? std::optional<std::size_t>(next) : std::nullopt);
+  if (key == "right" && view.palette.query.empty() && view.palette.editing_chip) {
+    const std::size_t next = *view.palette.editing_chip + 1;
+    edit_chip(view, next < view.palette.chips.size() ? std::optional<std::size_t>(next) : std::nullopt);
     return true;
   }
   if (key == "enter") {
-    if (view.highlighted) {
-      view.commit_suggestion(*view.highlighted, ctrl);
-    } else if (view.editing_chip) {
-      view.editing_chip.reset();
+    if (view.palette.highlighted) {
+      view.commit_suggestion(*view.palette.highlighted, ctrl);
+    } else if (view.palette.editing_chip) {
+      view.palette.stop_editing();
     } else {
-      view.palette_open = false;
-      view.query.clear();
+      view.palette.close();
     }
     return true;
   }
   if (key == "escape") {
-    if (!view.query.empty()) {
-      view.query.clear();
-      view.highlighted.reset();
+    if (!view.palette.query.empty()) {
+      view.palette.clear_query();
     } else {
-      view.palette_open = false;
-      view.editing_chip.reset();
+      view.palette.close();
     }
     return true;
   }
   if (key == "backspace") {
-    if (!view.query.empty()) {
-      drop_last_character(view.query);
-      view.highlighted = view.query.empty() ? std::nullopt : std::optional<std::size_t>(0);
-    } else if (view.editing_chip && *view.editing_chip < view.chips.size()) {
-      view.chips.erase(view.chips.begin() + static_cast<std::ptrdiff_t>(*view.editing_chip));
-      view.palette_open = false;
-      view.editing_chip.reset();
-      view.highlighted.reset();
+    if (!view.palette.query.empty()) {
+      view.palette.erase_last_character();
+    } else if (view.palette.editing_chip && *view.palette.editing_chip < view.palette.chips.size()) {
+      view.palette.remove_chip(*view.palette.editing_chip);
+      view.palette.close();
+      view.palette.clear_query();
     } else {
-      remove_last_chip(view);
-      view.editing_chip.reset();
-      view.highlighted.reset();
+      view.palette.remove_last_chip();
+      view.palette.stop_editing();
+      view.palette.clear_query();
     }
     return true;
   }
@@ -192,7 +174,7 @@ bool palette_key(Vornacle& view, const gui::KeyEvent& event) {
 }  // namespace
 
 void on_key_down(Vornacle& view, const gui::KeyEvent& event, Window& window) {
-  const bool handled = view.palette_open ? palette_key(view, event) : list_key(view, event, window);
+  const bool handled = view.palette.palette_open ? palette_key(view, event) : list_key(view, event, window);
   if (handled) window.request_frame();
 }
 

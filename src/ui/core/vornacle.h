@@ -24,6 +24,7 @@
 #include "scanner/roots.h"
 #include "scanner/scan.h"
 #include "scanner/scan_item.h"
+#include "ui/core/model/palette_state.h"
 #include "ui/jobs/job_queue.h"
 #include "update/release.h"
 
@@ -31,8 +32,6 @@ namespace vornacle::ui {
 
 // The model of the list and the filters (ui/core/model); the view owns the lists.
 struct ListRow;           // ui/core/model/list_model.h
-struct FilterChip;        // ui/core/model/chip.h
-struct FilterSuggestion;  // ui/core/model/chip.h
 class ResultIndex;        // ui/core/model/result_index.h
 
 // What the filter suggestions read of a result on every frame, worked out once from its item
@@ -188,24 +187,8 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   // What reads the drive list, on the listing's thread (tests hand in mounts of their own).
   std::function<scanner::DriveListing()> list_drives = scanner::list_answering_drives;
 
-  // Filters and the list.
-  std::string query;
-  std::vector<FilterChip> chips;
-  std::optional<std::size_t> editing_chip;
-  bool palette_open = false;
-  std::vector<FilterSuggestion> suggestions;
-  // What `suggestions` were built from: keys that arrive before the next frame rebuild them when this
-  // no longer matches the view (ui::refresh_suggestions).
-  struct SuggestionInputs {
-    std::string query;
-    std::vector<FilterChip> chips;
-    std::optional<std::size_t> editing_chip;
-    std::size_t results = 0;
-    std::size_t drives = 0;
-    friend bool operator==(const SuggestionInputs&, const SuggestionInputs&) = default;
-  };
-  std::optional<SuggestionInputs> suggestions_built_for;
-  std::optional<std::size_t> highlighted;
+  // Filters and the list. The palette changes only through its own operations (PaletteState).
+  PaletteState palette;
   std::unique_ptr<ResultIndex> result_index;  // made by the first build of the suggestions
   std::vector<ListRow> rows;                  // rebuilt by the drawing every frame
   gui::FocusHandle focus_handle;

@@ -27,15 +27,15 @@ gui::AnyElement caret(float height, const Palette& p) {
 }
 
 gui::AnyElement text_area(const Vornacle& view, const Palette& p) {
-  if (view.editing_chip)
+  if (view.palette.editing_chip)
     return div().text_size(15).text_colour(p.muted).flex_shrink_0().child("Search\u2026");
-  if (!view.query.empty() || !view.chips.empty()) {
+  if (!view.palette.query.empty() || !view.palette.chips.empty()) {
     return div()
         .flex_row()
         .items_center()
         .flex_shrink_0()
         .text_size(15)
-        .child(view.query.empty() ? gui::AnyElement() : gui::AnyElement(view.query))
+        .child(view.palette.query.empty() ? gui::AnyElement() : gui::AnyElement(view.palette.query))
         .child(caret(18, p));
   }
   return div()
@@ -62,8 +62,8 @@ std::string status_text(const Vornacle& view) {
 }
 
 gui::AnyElement end_control(Vornacle& view, const Palette& p) {
-  if (view.palette_open) return key_cap("Esc", p);
-  if (!view.chips.empty()) {
+  if (view.palette.palette_open) return key_cap("Esc", p);
+  if (!view.palette.chips.empty()) {
     return text_button("clear-filters", "Clear", p)
         .text_size(12.5f)
         .text_colour(p.muted)
@@ -87,7 +87,7 @@ gui::AnyElement search_box(Vornacle& view, const Palette& p) {
                  .overflow_hidden()
                  .rounded(12)
                  .border(1)
-                 .border_colour(view.palette_open ? p.subtext : p.border_strong)
+                 .border_colour(view.palette.palette_open ? p.subtext : p.border_strong)
                  .bg(p.panel)
                  .shadow(raised_shadow(p))
                  .cursor_text()
@@ -95,9 +95,10 @@ gui::AnyElement search_box(Vornacle& view, const Palette& p) {
                  .child(div().margin_right(rem(0.25)).flex_shrink_0().child(search_glyph(p.muted, 17)));
   // The chips take what the typed text, the status and the end control leave: many chips give way
   // with their labels cut, and what still does not fit is clipped at the end of their row.
-  if (!view.chips.empty()) {
+  if (!view.palette.chips.empty()) {
     auto chips = div().min_w(px(0)).overflow_hidden().flex_row().items_center().gap(rem(0.5));
-    for (std::size_t i = 0; i < view.chips.size(); ++i) chips.child(render_chip(view.chips[i], i, view, p));
+    for (std::size_t i = 0; i < view.palette.chips.size(); ++i)
+      chips.child(render_chip(view.palette.chips[i], i, view, p));
     box.child(std::move(chips));
   }
   return box.child(text_area(view, p))
@@ -140,15 +141,15 @@ gui::AnyElement actions(Vornacle& view, const Palette& p) {
 }  // namespace
 
 gui::AnyElement render_chip(const FilterChip& chip, std::size_t index, Vornacle& view, const Palette& p) {
-  const bool editing = view.editing_chip == index;
+  const bool editing = view.palette.editing_chip == index;
   gui::AnyElement value;
-  if (editing && !view.query.empty()) {
+  if (editing && !view.palette.query.empty()) {
     value = div()
                 .flex_row()
                 .items_center()
                 .text_size(13.5f)
                 .font_weight(500)
-                .child(view.query)
+                .child(view.palette.query)
                 .child(caret(16, p));
   } else {
     // The label gives way when the chips crowd the box, down to a letter or two and "…".

@@ -81,7 +81,7 @@ gui::AnyElement draw_main_window(Vornacle& view, gui::Window& window) {
                   .child(render_notice_line(view, p))
                   .child(div().flex_1().min_h(px(0)).flex_col().child(std::move(main)));
   if (results_shown) root.child(render_status_bar(view, p));
-  if (view.palette_open) {
+  if (view.palette.palette_open) {
     build_suggestions(view);
     // Over everything else; the settings page hides it (the search box keeps its open look).
     if (!view.settings_open) root.child(render_filter_palette(view, p, window));
