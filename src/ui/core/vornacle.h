@@ -162,7 +162,13 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   // The window that owns the view.
   [[nodiscard]] gui::Window& window() const { return *window_; }
 
-  // Scan and results.
+  // The fields below are grouped by what they are about, each group with the code that changes it.
+  // The drawing (src/ui/window, filters, settings) reads them all and writes only `dark`.
+
+  // Scan and results. Changed by the view's scan and clear operations (vornacle.cpp), the tick, which
+  // takes in scan items, progress and job results (tick.cpp), the keys (keys.cpp), the handlers
+  // (handlers.cpp) and the focus moves (focus.cpp); `focused` is also kept on a listed row by
+  // ui::rebuild_rows.
   std::vector<ResultRow> results;  // sorted by size, largest first
   std::optional<scanner::ScanHandle> scan;
   bool scanning = false;
@@ -176,7 +182,8 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   std::optional<std::string> busy;     // "Clearing {} items…" while a clear runs
   std::optional<Notice> notice;
 
-  // Drives.
+  // Drives. Changed by read_drives and take_drives (vornacle.cpp); `drive_on` by the drive switches'
+  // handler (handlers.cpp).
   std::vector<scanner::Drive> drives;
   std::vector<bool> drive_on;  // one per drive, by position; never saved
   // The drive list is read off the UI thread (a mount may take seconds to answer, or never answer);
@@ -187,7 +194,9 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   // What reads the drive list, on the listing's thread (tests hand in mounts of their own).
   std::function<scanner::DriveListing()> list_drives = scanner::list_answering_drives;
 
-  // Filters and the list. The palette changes only through its own operations (PaletteState).
+  // Filters and the list. The palette changes only through its own operations (PaletteState), called
+  // by the keys, the handlers and commit_suggestion; the suggestion builder (ui/core/model) makes
+  // `result_index`, and ui::rebuild_rows rebuilds `rows` on every frame.
   PaletteState palette;
   std::unique_ptr<ResultIndex> result_index;  // made by the first build of the suggestions
   std::vector<ListRow> rows;                  // rebuilt by the drawing every frame
@@ -195,7 +204,8 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   gui::ScrollHandle suggestion_scroll;
   gui::ScrollHandle list_scroll;
 
-  // Settings page and records.
+  // Settings page and records. `settings` changes only through change_settings and take_settings;
+  // the page's handlers (settings_handlers.cpp, handlers.cpp) and the tick change the rest.
   bool settings_open = false;
   bool dark = false;  // written by the drawing every frame
   autoclean::Settings settings;
@@ -207,7 +217,9 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   std::optional<bool> auto_task;
   gui::ScrollHandle kept_scroll;  // the settings page's list of kept paths
 
-  // Jobs and updates.
+  // Jobs and updates. The job threads post to `messages`; the tick applies them (apply, tick.cpp) and,
+  // with update_now and check_for_updates, changes `update`; the banner's handler (handlers.cpp)
+  // sets `update_dismissed`.
   JobQueue messages;
   UpdateState update;
   bool update_dismissed = false;
