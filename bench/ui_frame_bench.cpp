@@ -21,8 +21,8 @@
 #include "gui/paint.h"
 #include "gui/text.h"
 #include "gui/window.h"
-#include "ui/filters/chip.h"
 #include "scanner/scan.h"
+#include "ui/core/model/chip.h"
 #include "ui/gallery/screens.h"
 #include "ui/gallery/settings_screens.h"
 
@@ -141,7 +141,7 @@ void run_filters(std::size_t results, float scale, int frames,
   gui::Window window({1200, 800});
   window.set_root_view(view);
   window.layout_frame();
-  view->palette_open = true;
+  view->palette.palette_open = true;
   char what[96];
   const auto title = [&](const char* action) {
     std::snprintf(what, sizeof what, "%zu results at %gx, %s", results, static_cast<double>(scale), action);
@@ -149,18 +149,18 @@ void run_filters(std::size_t results, float scale, int frames,
   };
   print(title("typing one character (\"n\" / \"no\")"),
         filter_frames(*view, window, scale, frames, [](ui::Vornacle& v, int i) {
-          v.query = i % 2 == 0 ? "n" : "no";
-          v.highlighted = 0;
+          v.palette.query = i % 2 == 0 ? "n" : "no";
+          v.palette.highlighted = 0;
         }));
   print(title("typing one character (\"2\" / \"2g\")"),
         filter_frames(*view, window, scale, frames, [](ui::Vornacle& v, int i) {
-          v.query = i % 2 == 0 ? "2" : "2g";
-          v.highlighted = 0;
+          v.palette.query = i % 2 == 0 ? "2" : "2g";
+          v.palette.highlighted = 0;
         }));
   print(title("palette open, nothing typed"),
-        filter_frames(*view, window, scale, frames, [](ui::Vornacle& v, int) { v.query.clear(); }));
-  view->palette_open = false;
-  view->query.clear();
+        filter_frames(*view, window, scale, frames, [](ui::Vornacle& v, int) { v.palette.query.clear(); }));
+  view->palette.palette_open = false;
+  view->palette.query.clear();
   std::vector<ui::FilterChip> text(1), size_and_language(2), other_size(2);
   text[0].value = ui::FilterChip::Text{"node"};
   size_and_language[0].value = ui::FilterChip::Size{1ull << 20};
@@ -169,23 +169,23 @@ void run_filters(std::size_t results, float scale, int frames,
   other_size[1].value = ui::FilterChip::Language{"Rust"};
   print(title("committing a text chip (\"node\")"),
         filter_frames(*view, window, scale, frames, [&](ui::Vornacle& v, int i) {
-          v.chips = i % 2 == 0 ? text : std::vector<ui::FilterChip>();
+          v.palette.chips = i % 2 == 0 ? text : std::vector<ui::FilterChip>();
         }));
   print(title("committing a size chip and a language chip"),
         filter_frames(*view, window, scale, frames, [&](ui::Vornacle& v, int i) {
-          v.chips = i % 2 == 0 ? size_and_language : other_size;
+          v.palette.chips = i % 2 == 0 ? size_and_language : other_size;
         }));
   if (results != 100000 || scale != 1.0f) return;
   // The panel's height follows the number of suggestions (82 px for one, up to 380 px). Each line is
   // the first frame at a new height: its paint-cache misses are what that frame had to draw afresh
   // (a shadow blurred again would show here; rounded boxes of a new width show as one miss each).
-  view->chips.clear();
-  view->palette_open = true;
+  view->palette.chips.clear();
+  view->palette.palette_open = true;
   for (const char* query : {"ledger", "2gb", "node", "s", "o", "", "e"}) {
     const std::uint64_t before = window.paint_cache().misses;
-    view->query = query;
+    view->palette.query = query;
     draw_once(window);
-    const std::size_t n = view->suggestions.size();
+    const std::size_t n = view->palette.suggestions.size();
     std::printf(
         "palette with %5zu suggestions (list %3.0f px high): %llu paint-cache misses in its first frame\n", n,
         n == 0 ? 96.0 : std::min(62.0 * static_cast<double>(n) + 20, 380.0),

@@ -27,8 +27,8 @@
 #include "support/user_folders.h"
 #include "ui/core/app.h"
 #include "ui/core/dialogs.h"
+#include "ui/core/model/list_model.h"
 #include "ui/core/vornacle.h"
-#include "ui/window/list_model.h"
 
 namespace vornacle::ui::test {
 

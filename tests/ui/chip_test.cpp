@@ -1,5 +1,5 @@
 // Filter chips: their labels, their tests against one item, and how a set of them combines.
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 #include <gtest/gtest.h>
 

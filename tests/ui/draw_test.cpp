@@ -64,7 +64,7 @@ TEST(StatusBar, CountsTheSelectionAndEnablesClearOnlyWhenItCan) {
   EXPECT_FALSE(clickable(d.window, "clear")) << "a disabled Clear has no listener";
 
   d.view->results[0].selected = true;
-  d.view->chips.push_back({FilterChip::Size{1u << 20}});  // hides it: hidden selections still count
+  d.view->palette.chips.push_back({FilterChip::Size{1u << 20}});  // hides it: hidden selections still count
   d.frame();
   EXPECT_TRUE(has(texts(*d.window.root()), "1 selected"));
   EXPECT_EQ(texts_of(d.window, "clear"), "Clear 2.00 KB");
@@ -132,12 +132,12 @@ TEST(Header, StatusTextScanAndStopAndTheEndControl) {
   EXPECT_TRUE(clickable(d.window, "stop"));
 
   d.view->scanning = false;
-  d.view->chips.push_back({FilterChip::Size{1ull << 40}});
+  d.view->palette.chips.push_back({FilterChip::Size{1ull << 40}});
   d.frame();
   EXPECT_TRUE(has(texts_of(d.window, "search"), "0 \u00b7 0 B"));
   EXPECT_EQ(texts_of(d.window, "clear-filters"), "Clear");
   EXPECT_EQ(texts_of(d.window, gui::ElementId("chip", 0)), "Over 1024 GB|Size|\u00d7");
-  d.view->palette_open = true;
+  d.view->palette.palette_open = true;
   d.frame();
   EXPECT_FALSE(d.window.find("clear-filters"));
   EXPECT_TRUE(has(texts_of(d.window, "search"), "Esc"));
@@ -337,7 +337,7 @@ TEST(Pages, WelcomeEmptyAndTheListPlaceholder) {
   EXPECT_TRUE(has(texts(*d.window.root()), "Looking in \u00e9" + std::string(59, 'y')));
   d.view->scanning = false;
   d.add(item("/p/a/node_modules", 10));
-  d.view->chips.push_back({FilterChip::Size{100}});
+  d.view->palette.chips.push_back({FilterChip::Size{100}});
   d.frame();
   EXPECT_TRUE(has(texts(*d.window.root()), "Nothing matches these filters."));
 }

@@ -11,7 +11,7 @@
 #include "support/draw_support.h"
 #include "support/main_view.h"
 #include "support/sizes.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui::test {
 namespace {
@@ -92,7 +92,7 @@ class FilterKeys : public MainView {
   }
   [[nodiscard]] std::vector<std::string> chip_labels() const {
     std::vector<std::string> out;
-    for (const FilterChip& c : view->chips) out.push_back(c.label());
+    for (const FilterChip& c : view->palette.chips) out.push_back(c.label());
     return out;
   }
   // "group:count" for each group header of the list.
@@ -117,33 +117,33 @@ TEST_F(FilterKeys, ALetterOpensThePaletteEnterFiltersBackspaceAndEscapeUndo) {
   deliver_sample();
   EXPECT_FALSE(shown("sugs"));
   key("n", "n");
-  EXPECT_TRUE(view->palette_open);
-  EXPECT_EQ(view->query, "n");
-  EXPECT_EQ(view->highlighted, std::optional<std::size_t>(0));
+  EXPECT_TRUE(view->palette.palette_open);
+  EXPECT_EQ(view->palette.query, "n");
+  EXPECT_EQ(view->palette.highlighted, std::optional<std::size_t>(0));
   ASSERT_TRUE(shown("sugs"));
   EXPECT_EQ(drawing::texts_of(*window, gui::ElementId("sug", 0)), "\u201cn\u201d|Text|3 items|3.98 GB|")
       << "the typed text first, counted";
   EXPECT_TRUE(search_text().starts_with("n|")) << "the typed text in the search box: " << search_text();
 
   key("down");
-  EXPECT_EQ(view->highlighted, std::optional<std::size_t>(1));
+  EXPECT_EQ(view->palette.highlighted, std::optional<std::size_t>(1));
   key("up");
   key("up");
-  EXPECT_EQ(view->highlighted, std::optional<std::size_t>(0)) << "the first entry stays highlighted";
+  EXPECT_EQ(view->palette.highlighted, std::optional<std::size_t>(0)) << "the first entry stays highlighted";
   type("ode");
   key("enter");
-  EXPECT_TRUE(view->palette_open) << "Enter commits and leaves the palette open for another chip";
-  EXPECT_TRUE(view->query.empty());
-  EXPECT_FALSE(view->highlighted);
+  EXPECT_TRUE(view->palette.palette_open) << "Enter commits and leaves the palette open for another chip";
+  EXPECT_TRUE(view->palette.query.empty());
+  EXPECT_FALSE(view->palette.highlighted);
   EXPECT_EQ(chip_labels(), std::vector<std::string>{"\u201cnode\u201d"});
   EXPECT_EQ(groups(), (std::vector<std::string>{"Suggested:1", "Active projects:1"})) << "filtered at once";
 
   // A size, and Ctrl+Enter on the second entry: "Over 2 GB".
   type("2gb");
   key("down");
-  ASSERT_EQ(view->suggestions.at(1).chip.label(), "Over 2 GB");
+  ASSERT_EQ(view->palette.suggestions.at(1).chip.label(), "Over 2 GB");
   key("enter", "", true);
-  EXPECT_FALSE(view->palette_open) << "Ctrl+Enter commits and closes";
+  EXPECT_FALSE(view->palette.palette_open) << "Ctrl+Enter commits and closes";
   EXPECT_EQ(chip_labels(), (std::vector<std::string>{"\u201cnode\u201d", "Over 2 GB"}));
   EXPECT_EQ(groups(), std::vector<std::string>{"Suggested:1"});
   EXPECT_NE(search_text().find("1 \u00b7 3.00 GB"), std::string::npos) << search_text();
@@ -151,14 +151,14 @@ TEST_F(FilterKeys, ALetterOpensThePaletteEnterFiltersBackspaceAndEscapeUndo) {
   key("backspace");
   EXPECT_EQ(chip_labels(), std::vector<std::string>{"\u201cnode\u201d"}) << "Backspace takes the last chip";
   key("escape");
-  EXPECT_TRUE(view->chips.empty()) << "Escape takes them all";
+  EXPECT_TRUE(view->palette.chips.empty()) << "Escape takes them all";
   EXPECT_EQ(groups(), (std::vector<std::string>{"Suggested:2", "Active projects:2"}));
   key("escape");
-  EXPECT_TRUE(view->chips.empty());
-  EXPECT_FALSE(view->palette_open);
+  EXPECT_TRUE(view->palette.chips.empty());
+  EXPECT_FALSE(view->palette.palette_open);
   key("f", "", true);
-  EXPECT_TRUE(view->palette_open);
-  EXPECT_FALSE(view->highlighted) << "Ctrl+F highlights nothing";
+  EXPECT_TRUE(view->palette.palette_open);
+  EXPECT_FALSE(view->palette.highlighted) << "Ctrl+F highlights nothing";
 }
 
 // Enter and the arrows work on the suggestions for the text as typed, not on those of the last frame:
@@ -182,57 +182,57 @@ TEST_F(FilterKeys, KeysFasterThanTheFramesCommitTheSuggestionOfTheTextAsTyped) {
     for (const std::string& name : c.drawn_first) key(name, name);
     keys_without_frames(c.fast);
     EXPECT_EQ(chip_labels(), c.chips);
-    EXPECT_TRUE(view->query.empty());
+    EXPECT_TRUE(view->palette.query.empty());
     frame();
     key("escape");
     key("escape");
-    ASSERT_FALSE(view->palette_open);
-    ASSERT_TRUE(view->chips.empty());
+    ASSERT_FALSE(view->palette.palette_open);
+    ASSERT_TRUE(view->palette.chips.empty());
   }
 }
 
 TEST_F(FilterKeys, TypingLeavesTheSettingsPageAndEscapeLeavesItFirst) {
   deliver_sample();
-  view->chips = {{FilterChip::Type{ItemKind::Deps}}};
+  view->palette.chips = {{FilterChip::Type{ItemKind::Deps}}};
   view->settings_open = true;
   key("escape");
   EXPECT_FALSE(view->settings_open);
-  EXPECT_EQ(view->chips.size(), 1u) << "the first Escape only leaves the page";
+  EXPECT_EQ(view->palette.chips.size(), 1u) << "the first Escape only leaves the page";
   view->settings_open = true;
   EXPECT_TRUE(ignored("up", "")) << "no list to walk behind the settings page";
   key("space", " ");
   EXPECT_FALSE(view->settings_open);
-  EXPECT_TRUE(view->palette_open);
-  EXPECT_EQ(view->query, " ");
+  EXPECT_TRUE(view->palette.palette_open);
+  EXPECT_EQ(view->palette.query, " ");
   key("escape");
   key("escape");
   view->settings_open = true;
   key("f", "", true);
   EXPECT_FALSE(view->settings_open);
-  EXPECT_TRUE(view->palette_open);
+  EXPECT_TRUE(view->palette.palette_open);
 }
 
 TEST_F(FilterKeys, LeftAndRightWalkTheChipsAndATypedValueReplacesOne) {
   deliver_sample();
-  view->chips = {
+  view->palette.chips = {
       {FilterChip::Text{"o"}}, {FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Size{GB}}};
   key("f", "", true);
   key("left");
-  EXPECT_EQ(view->editing_chip, std::optional<std::size_t>(2));
+  EXPECT_EQ(view->palette.editing_chip, std::optional<std::size_t>(2));
   ASSERT_TRUE(shown("sug-remove"));
   EXPECT_EQ(drawing::texts_of(*window, gui::ElementId("sug", 0)), "Over 1 GB|Size|current|2 items|5.10 GB");
   EXPECT_NE(search_text().find("Search\u2026"), std::string::npos);
   key("left");
   key("left");
-  EXPECT_EQ(view->editing_chip, std::optional<std::size_t>(0));
+  EXPECT_EQ(view->palette.editing_chip, std::optional<std::size_t>(0));
   key("left");
-  EXPECT_EQ(view->editing_chip, std::optional<std::size_t>(0)) << "stays on the first chip";
+  EXPECT_EQ(view->palette.editing_chip, std::optional<std::size_t>(0)) << "stays on the first chip";
   key("right");
-  EXPECT_EQ(view->editing_chip, std::optional<std::size_t>(1));
+  EXPECT_EQ(view->palette.editing_chip, std::optional<std::size_t>(1));
   key("right");
   key("right");
-  EXPECT_FALSE(view->editing_chip) << "past the last chip: adding again";
-  EXPECT_TRUE(view->palette_open);
+  EXPECT_FALSE(view->palette.editing_chip) << "past the last chip: adding again";
+  EXPECT_TRUE(view->palette.palette_open);
   EXPECT_TRUE(shown("sug-done"));
 
   key("left");
@@ -240,7 +240,7 @@ TEST_F(FilterKeys, LeftAndRightWalkTheChipsAndATypedValueReplacesOne) {
   EXPECT_NE(search_text().find("|5|Size|"), std::string::npos)
       << "the typed value inside the chip: " << search_text();
   key("enter");
-  EXPECT_FALSE(view->palette_open) << "a replacement closes the palette";
+  EXPECT_FALSE(view->palette.palette_open) << "a replacement closes the palette";
   EXPECT_EQ(chip_labels(), (std::vector<std::string>{"\u201co\u201d", "Suggested", "Over 5 MB"}));
 
   // Backspace on an edited chip with nothing typed removes it.
@@ -249,39 +249,39 @@ TEST_F(FilterKeys, LeftAndRightWalkTheChipsAndATypedValueReplacesOne) {
   key("left");
   key("backspace");
   EXPECT_EQ(chip_labels(), (std::vector<std::string>{"\u201co\u201d", "Over 5 MB"}));
-  EXPECT_FALSE(view->palette_open);
-  EXPECT_FALSE(view->editing_chip);
+  EXPECT_FALSE(view->palette.palette_open);
+  EXPECT_FALSE(view->palette.editing_chip);
 }
 
 TEST_F(FilterKeys, BackspaceEscapeAndEnterInThePalette) {
   deliver_sample();
-  view->chips = {{FilterChip::Type{ItemKind::Deps}}};
+  view->palette.chips = {{FilterChip::Type{ItemKind::Deps}}};
   type("ab\u00e9");
-  EXPECT_EQ(view->query, "ab\u00e9");
+  EXPECT_EQ(view->palette.query, "ab\u00e9");
   key("backspace");
-  EXPECT_EQ(view->query, "ab") << "the whole two-byte character goes";
-  EXPECT_EQ(view->highlighted, std::optional<std::size_t>(0));
+  EXPECT_EQ(view->palette.query, "ab") << "the whole two-byte character goes";
+  EXPECT_EQ(view->palette.highlighted, std::optional<std::size_t>(0));
   key("backspace", "", true);  // Ctrl+Backspace in the palette is Backspace
   key("backspace");
-  EXPECT_TRUE(view->query.empty());
-  EXPECT_FALSE(view->highlighted);
+  EXPECT_TRUE(view->palette.query.empty());
+  EXPECT_FALSE(view->palette.highlighted);
   key("backspace");
-  EXPECT_TRUE(view->chips.empty()) << "then the last chip";
-  EXPECT_TRUE(view->palette_open);
+  EXPECT_TRUE(view->palette.chips.empty()) << "then the last chip";
+  EXPECT_TRUE(view->palette.palette_open);
 
   type("xy");
   key("escape");
-  EXPECT_TRUE(view->query.empty());
-  EXPECT_TRUE(view->palette_open) << "the first Escape empties the text";
+  EXPECT_TRUE(view->palette.query.empty());
+  EXPECT_TRUE(view->palette.palette_open) << "the first Escape empties the text";
   key("escape");
-  EXPECT_FALSE(view->palette_open);
+  EXPECT_FALSE(view->palette.palette_open);
 
   key("f", "", true);
   type("q");
   key("escape");  // no text, no highlight
   key("enter");
-  EXPECT_FALSE(view->palette_open) << "Enter with nothing highlighted closes";
-  EXPECT_TRUE(view->chips.empty());
+  EXPECT_FALSE(view->palette.palette_open) << "Enter with nothing highlighted closes";
+  EXPECT_TRUE(view->palette.chips.empty());
 }
 
 TEST_F(FilterKeys, ControlCharactersAndCtrlKeysTypeNothingInThePalette) {
@@ -291,22 +291,22 @@ TEST_F(FilterKeys, ControlCharactersAndCtrlKeysTypeNothingInThePalette) {
     EXPECT_TRUE(ignored("x", text)) << "code " << static_cast<int>(static_cast<unsigned char>(text[0]));
   }
   for (const char* name : {"a", "f", "k", "r"}) EXPECT_TRUE(ignored(name, "", true)) << name;
-  EXPECT_TRUE(view->query.empty());
+  EXPECT_TRUE(view->palette.query.empty());
   EXPECT_TRUE(revealed.empty());
   EXPECT_TRUE(view->settings.keep.empty());
   type(" \u00a0");
-  EXPECT_EQ(view->query, " \u00a0") << "a space and a no-break space are typed";
+  EXPECT_EQ(view->palette.query, " \u00a0") << "a space and a no-break space are typed";
   key("escape");
   key("escape");
-  EXPECT_FALSE(view->palette_open);
+  EXPECT_FALSE(view->palette.palette_open);
   EXPECT_TRUE(ignored("x", "\x1b")) << "nor with the palette closed";
-  EXPECT_FALSE(view->palette_open);
+  EXPECT_FALSE(view->palette.palette_open);
 }
 
 TEST_F(FilterKeys, CtrlASelectsOnlyWhatTheChipsLetThrough) {
   deliver_sample();
   for (ResultRow& r : view->results) r.selected = false;
-  view->chips = {{FilterChip::Language{"Node.js"}}, {FilterChip::Section{ListGroup::ActiveProjects}}};
+  view->palette.chips = {{FilterChip::Language{"Node.js"}}, {FilterChip::Section{ListGroup::ActiveProjects}}};
   frame();
   key("a", "", true);
   ASSERT_EQ(selected_count(), 1u);
@@ -318,30 +318,30 @@ TEST_F(FilterKeys, CtrlASelectsOnlyWhatTheChipsLetThrough) {
 
 TEST_F(FilterKeys, ThePalettesButtonsBackdropAndPanel) {
   deliver_sample();
-  view->chips = {{FilterChip::Type{ItemKind::Deps}}, {FilterChip::Section{ListGroup::Suggested}}};
+  view->palette.chips = {{FilterChip::Type{ItemKind::Deps}}, {FilterChip::Section{ListGroup::Suggested}}};
   frame();
   // The search box past its chips (its middle may lie on a chip).
   const auto box = window->bounds_of("search");
   ASSERT_TRUE(box.has_value());
   press({box->x + box->width - 160, box->y + box->height / 2});
-  EXPECT_TRUE(view->palette_open);
-  EXPECT_EQ(view->chips.size(), 2u);
+  EXPECT_TRUE(view->palette.palette_open);
+  EXPECT_EQ(view->palette.chips.size(), 2u);
   ASSERT_TRUE(click("sug-clear"));
-  EXPECT_TRUE(view->chips.empty());
-  EXPECT_TRUE(view->palette_open) << "Clear filters keeps the palette open";
+  EXPECT_TRUE(view->palette.chips.empty());
+  EXPECT_TRUE(view->palette.palette_open) << "Clear filters keeps the palette open";
   EXPECT_FALSE(shown("sug-clear")) << "and goes once nothing is left to clear";
   ASSERT_TRUE(click(gui::ElementId("sug", 1)));
-  EXPECT_FALSE(view->palette_open) << "a row commits and closes";
-  ASSERT_EQ(view->chips.size(), 1u);
+  EXPECT_FALSE(view->palette.palette_open) << "a row commits and closes";
+  ASSERT_EQ(view->palette.chips.size(), 1u);
 
   // A chip opens the palette to replace it; Remove takes it away.
   ASSERT_TRUE(click(gui::ElementId("chip", 0)));
-  EXPECT_EQ(view->editing_chip, std::optional<std::size_t>(0));
-  EXPECT_TRUE(view->palette_open);
+  EXPECT_EQ(view->palette.editing_chip, std::optional<std::size_t>(0));
+  EXPECT_TRUE(view->palette.palette_open);
   ASSERT_TRUE(click("sug-remove"));
-  EXPECT_TRUE(view->chips.empty());
-  EXPECT_FALSE(view->palette_open);
-  EXPECT_FALSE(view->editing_chip);
+  EXPECT_TRUE(view->palette.chips.empty());
+  EXPECT_FALSE(view->palette.palette_open);
+  EXPECT_FALSE(view->palette.editing_chip);
 
   // Presses on the panel stay there; a left press on the dimmed area closes; a right press does not.
   type("zz");
@@ -349,21 +349,21 @@ TEST_F(FilterKeys, ThePalettesButtonsBackdropAndPanel) {
   ASSERT_TRUE(list.has_value());
   const gui::Point in_hints{list->x + list->width / 2, list->y - 20};
   press(in_hints);
-  EXPECT_TRUE(view->palette_open);
+  EXPECT_TRUE(view->palette.palette_open);
   const gui::Point beside{list->x - 60, list->y + 40};
   window->mouse_down(beside, gui::MouseButton::Right);
   frame();
-  EXPECT_TRUE(view->palette_open);
+  EXPECT_TRUE(view->palette.palette_open);
   const gui::Point below_header{600, 66};
   window->mouse_down(below_header, gui::MouseButton::Left);
   frame();
-  EXPECT_FALSE(view->palette_open) << "the strip of the header band below 62 px is backdrop";
-  EXPECT_TRUE(view->query.empty());
+  EXPECT_FALSE(view->palette.palette_open) << "the strip of the header band below 62 px is backdrop";
+  EXPECT_TRUE(view->palette.query.empty());
   EXPECT_TRUE(view->focus_handle.is_focused(*window));
 
   key("f", "", true);
   ASSERT_TRUE(click("sug-done"));
-  EXPECT_FALSE(view->palette_open);
+  EXPECT_FALSE(view->palette.palette_open);
 }
 
 TEST_F(FilterKeys, TenThousandTypedCharactersAndAHugeSize) {
@@ -377,24 +377,24 @@ TEST_F(FilterKeys, TenThousandTypedCharactersAndAHugeSize) {
     if (i % 1000 == 999) frame();
   }
   frame();
-  EXPECT_EQ(view->query, typed);
-  ASSERT_EQ(view->suggestions.size(), 1u) << "only the text itself";
-  EXPECT_EQ(view->suggestions[0].count, 0u);
+  EXPECT_EQ(view->palette.query, typed);
+  ASSERT_EQ(view->palette.suggestions.size(), 1u) << "only the text itself";
+  EXPECT_EQ(view->palette.suggestions[0].count, 0u);
   const auto box = window->bounds_of("search");
   ASSERT_TRUE(box.has_value());
   EXPECT_LE(box->width, 760.0f) << "the search box keeps its width";
   key("enter", "", true);
-  ASSERT_EQ(view->chips.size(), 1u);
+  ASSERT_EQ(view->palette.chips.size(), 1u);
   EXPECT_TRUE(view->rows.empty());
   EXPECT_TRUE(window->bounds_of(gui::ElementId("chip", 0)).has_value());
   EXPECT_LE(window->bounds_of("search")->width, 760.0f);
   key("escape");
-  EXPECT_TRUE(view->chips.empty());
+  EXPECT_TRUE(view->palette.chips.empty());
 
   key("f", "", true);
   type("99999999999999999999999gb");
   key("down");
-  ASSERT_EQ(view->suggestions.at(1).chip.label(), "Over 17179869184.0 GB");
+  ASSERT_EQ(view->palette.suggestions.at(1).chip.label(), "Over 17179869184.0 GB");
   key("enter", "", true);
   EXPECT_EQ(chip_labels(), std::vector<std::string>{"Over 17179869184.0 GB"});
   EXPECT_TRUE(view->rows.empty()) << "nothing is that large";
@@ -403,15 +403,15 @@ TEST_F(FilterKeys, TenThousandTypedCharactersAndAHugeSize) {
 TEST_F(FilterKeys, TypingWhileAScanStreamsResults) {
   deliver({found("shop", "node_modules", 3 * GB, ItemKind::Deps, "Node.js", true)}, false);
   type("n");
-  ASSERT_FALSE(view->suggestions.empty());
-  EXPECT_EQ(view->suggestions[0].count, 1u);
-  view->highlighted = view->suggestions.size() + 5;
+  ASSERT_FALSE(view->palette.suggestions.empty());
+  EXPECT_EQ(view->palette.suggestions[0].count, 1u);
+  view->palette.highlighted = view->palette.suggestions.size() + 5;
   deliver({found("site", "node_modules", 600 * MB, ItemKind::Deps, "Node.js", false),
            found("ledger", "target", 2 * GB, ItemKind::Build, "Rust", true)},
           false);
-  EXPECT_EQ(view->suggestions[0].count, 2u) << "the counts follow the results that arrive";
-  ASSERT_TRUE(view->highlighted.has_value());
-  EXPECT_LT(*view->highlighted, view->suggestions.size());
+  EXPECT_EQ(view->palette.suggestions[0].count, 2u) << "the counts follow the results that arrive";
+  ASSERT_TRUE(view->palette.highlighted.has_value());
+  EXPECT_LT(*view->palette.highlighted, view->palette.suggestions.size());
   type("ode");
   key("enter");
   EXPECT_EQ(groups(), (std::vector<std::string>{"Suggested:1", "Active projects:1"}));

@@ -11,10 +11,10 @@
 #include "platform/text.h"
 #include "support/draw_support.h"
 #include "support/sizes.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
+#include "ui/core/model/suggestions.h"
 #include "ui/core/sort.h"
-#include "ui/filters/chip.h"
-#include "ui/filters/suggestions.h"
-#include "ui/window/list_model.h"
 
 namespace vornacle::ui {
 namespace {
@@ -54,14 +54,14 @@ struct Filtering : ::testing::Test {
 
   // Types `text` into the open palette and draws a frame.
   void type(std::string text) {
-    view.palette_open = true;
-    view.query = std::move(text);
-    view.highlighted = 0;
+    view.palette.palette_open = true;
+    view.palette.query = std::move(text);
+    view.palette.highlighted = 0;
     drawn.frame();
   }
   std::vector<std::string> labels() const {
     std::vector<std::string> out;
-    for (const FilterSuggestion& s : view.suggestions) out.push_back(s.chip.label());
+    for (const FilterSuggestion& s : view.palette.suggestions) out.push_back(s.chip.label());
     return out;
   }
   // The folder names of the listed items, in list order.
@@ -119,21 +119,21 @@ TEST_F(Filtering, TypedTextBecomesAChipThatNarrowsTheList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    view.chips.clear();
+    view.palette.chips.clear();
     type(c.typed);
-    const auto at = std::find_if(view.suggestions.begin(), view.suggestions.end(),
+    const auto at = std::find_if(view.palette.suggestions.begin(), view.palette.suggestions.end(),
                                  [&](const FilterSuggestion& s) { return s.chip.label() == c.chip; });
     if (c.items.empty() && std::string(c.kind) != "Text") {
-      EXPECT_EQ(at, view.suggestions.end()) << "a chip that leaves nothing is not offered";
+      EXPECT_EQ(at, view.palette.suggestions.end()) << "a chip that leaves nothing is not offered";
       continue;
     }
-    ASSERT_NE(at, view.suggestions.end());
+    ASSERT_NE(at, view.palette.suggestions.end());
     EXPECT_EQ(at->chip.kind_name(), c.kind);
     EXPECT_EQ(at->count, c.items.size()) << "the count says what taking it leaves";
-    view.commit_suggestion(static_cast<std::size_t>(at - view.suggestions.begin()), true);
-    EXPECT_FALSE(view.palette_open);
-    EXPECT_TRUE(view.query.empty());
-    ASSERT_EQ(view.chips.size(), 1u);
+    view.commit_suggestion(static_cast<std::size_t>(at - view.palette.suggestions.begin()), true);
+    EXPECT_FALSE(view.palette.palette_open);
+    EXPECT_TRUE(view.palette.query.empty());
+    ASSERT_EQ(view.palette.chips.size(), 1u);
     std::vector<std::string> want = c.items;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(listed(), want);
@@ -213,7 +213,7 @@ TEST_F(Filtering, TheTypedTextComesFirstThenWhatBeginsWithIt) {
 }
 
 TEST_F(Filtering, WithNothingTypedTheFixedOrderWithoutTakenOrEmptyEntries) {
-  view.chips = {{FilterChip::Language{"Rust"}}};
+  view.palette.chips = {{FilterChip::Language{"Rust"}}};
   type("");
   const std::vector<std::string> got = labels();
   const std::vector<std::string> want = {"Suggested",
@@ -232,39 +232,39 @@ TEST_F(Filtering, WithNothingTypedTheFixedOrderWithoutTakenOrEmptyEntries) {
                                          "/",
                                          "ledger"};
   EXPECT_EQ(got, want) << "Rust is taken; other ecosystems widen the list, so they stay";
-  view.chips.clear();
+  view.palette.chips.clear();
   view.results.clear();
   type("");
-  EXPECT_TRUE(view.suggestions.empty());
+  EXPECT_TRUE(view.palette.suggestions.empty());
 }
 
 TEST_F(Filtering, EditingOffersOnlyReplacementsOfTheSameKind) {
-  view.chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Size{GB}}};
-  view.editing_chip = 1;
+  view.palette.chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Size{GB}}};
+  view.palette.editing_chip = 1;
   type("");
   std::vector<std::string> got = labels();
   EXPECT_EQ(got, (std::vector<std::string>{"Over 1 GB", "Over 100 MB", "Over 500 MB"}))
       << "the chip being edited first, whatever its count";
-  EXPECT_EQ(view.suggestions[0].count, 2u) << "counted with the other chips";
+  EXPECT_EQ(view.palette.suggestions[0].count, 2u) << "counted with the other chips";
   type("5");
   EXPECT_EQ(labels(), (std::vector<std::string>{"Over 5 MB", "Over 500 MB"})) << "no text chip, only sizes";
   type("2gb");
   EXPECT_EQ(labels(), std::vector<std::string>{"Over 2 GB"});
-  EXPECT_EQ(view.suggestions[0].count, 1u);
-  view.editing_chip = 0;
+  EXPECT_EQ(view.palette.suggestions[0].count, 1u);
+  view.palette.editing_chip = 0;
   type("5");
-  EXPECT_TRUE(view.suggestions.empty()) << "no quantity is a group";
-  view.chips[0] = {FilterChip::LastUsed{30}};
+  EXPECT_TRUE(view.palette.suggestions.empty()) << "no quantity is a group";
+  view.palette.chips[0] = {FilterChip::LastUsed{30}};
   type("2gb");
-  EXPECT_TRUE(view.suggestions.empty());
+  EXPECT_TRUE(view.palette.suggestions.empty());
   // Committing replaces the edited chip in place and closes the palette.
-  view.chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Size{GB}}};
-  view.editing_chip = 1;
+  view.palette.chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Size{GB}}};
+  view.palette.editing_chip = 1;
   type("2gb");
   view.commit_suggestion(0, false);
-  EXPECT_FALSE(view.palette_open) << "a replacement closes even without Ctrl";
-  EXPECT_EQ(view.chips[1].label(), "Over 2 GB");
-  EXPECT_FALSE(view.editing_chip);
+  EXPECT_FALSE(view.palette.palette_open) << "a replacement closes even without Ctrl";
+  EXPECT_EQ(view.palette.chips[1].label(), "Over 2 GB");
+  EXPECT_FALSE(view.palette.editing_chip);
 }
 
 TEST_F(Filtering, EveryCountIsWhatTheChipsWithItLetThrough) {
@@ -283,9 +283,9 @@ TEST_F(Filtering, EveryCountIsWhatTheChipsWithItLetThrough) {
   for (const auto& chips : states) {
     for (const std::string& typed :
          std::vector<std::string>{"", "o", "5", "s", "node shop", "registry", "\u00dcBER node", many_words}) {
-      view.chips = chips;
+      view.palette.chips = chips;
       type(typed);
-      for (const FilterSuggestion& s : view.suggestions) {
+      for (const FilterSuggestion& s : view.palette.suggestions) {
         const MatchCount m = count_matches(chips, view.results, s.chip);
         EXPECT_EQ(s.count, m.count) << s.chip.label() << " typed " << typed;
         EXPECT_EQ(s.bytes, m.bytes) << s.chip.label();
@@ -301,7 +301,7 @@ TEST_F(Filtering, EveryCountIsWhatTheChipsWithItLetThrough) {
 TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
   const auto offered = [](Vornacle& v) {
     std::vector<std::string> out;
-    for (const FilterSuggestion& s : v.suggestions)
+    for (const FilterSuggestion& s : v.palette.suggestions)
       out.push_back(s.chip.label() + " " + std::to_string(s.count) + " " + std::to_string(s.bytes));
     return out;
   };
@@ -309,9 +309,9 @@ TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
     DrawnView other;
     for (const ResultRow& row : view.results) other.add(row.item, row.selected);
     other.view->drives = view.drives;
-    other.view->chips = view.chips;
-    other.view->query = view.query;
-    other.view->palette_open = true;
+    other.view->palette.chips = view.palette.chips;
+    other.view->palette.query = view.palette.query;
+    other.view->palette.palette_open = true;
     other.frame();
     return offered(*other.view);
   };
@@ -385,7 +385,7 @@ TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
     for (const auto& chips : chip_states) {
       for (const char* typed : {"", "e", "b"}) {
         SCOPED_TRACE(typed);
-        view.chips = chips;
+        view.palette.chips = chips;
         type(typed);
         EXPECT_EQ(offered(view), fresh());
         std::vector<std::size_t> listed = visible_items(view.rows), passing;
@@ -401,20 +401,20 @@ TEST_F(Filtering, AViewThatLivedThroughChangesOffersWhatAFreshOneOffers) {
 
 TEST_F(Filtering, TheHighlightStaysWithinTheList) {
   type("");
-  ASSERT_GT(view.suggestions.size(), 3u);
-  view.highlighted = 9;
+  ASSERT_GT(view.palette.suggestions.size(), 3u);
+  view.palette.highlighted = 9;
   type("ledger");
-  view.highlighted = 9;
+  view.palette.highlighted = 9;
   drawn.frame();
-  ASSERT_EQ(view.suggestions.size(), 2u) << "the text and the project";
-  EXPECT_EQ(view.highlighted, std::optional<std::size_t>(1));
+  ASSERT_EQ(view.palette.suggestions.size(), 2u) << "the text and the project";
+  EXPECT_EQ(view.palette.highlighted, std::optional<std::size_t>(1));
   view.results.clear();
   view.drives.clear();
-  view.highlighted = 1;
-  view.query.clear();
+  view.palette.highlighted = 1;
+  view.palette.query.clear();
   drawn.frame();
-  EXPECT_TRUE(view.suggestions.empty());
-  EXPECT_FALSE(view.highlighted);
+  EXPECT_TRUE(view.palette.suggestions.empty());
+  EXPECT_FALSE(view.palette.highlighted);
 }
 
 TEST(FilterLabel, AChipOfTheLargestSizeHasALabel) {
@@ -448,9 +448,9 @@ TEST(DriveChip, PathsThatAreNotPlainCompareAsPaths) {
     DrawnView drawn;
     drawn.add(drawing::item(c.item, 5 << 20, scanner::ItemKind::Deps, true));
     drawn.view->drives = {scanner::Drive{c.mount, "Data", 1, 1, false}};
-    drawn.view->palette_open = true;
+    drawn.view->palette.palette_open = true;
     drawn.frame();
-    const auto& s = drawn.view->suggestions;
+    const auto& s = drawn.view->palette.suggestions;
     const bool offered = std::any_of(
         s.begin(), s.end(), [](const FilterSuggestion& x) { return x.chip.kind() == 6 && x.count == 1; });
     EXPECT_EQ(offered, c.on);

@@ -1,5 +1,5 @@
 // The rows of the results list: grouping, counts, filtering and the focus fix.
-#include "ui/window/list_model.h"
+#include "ui/core/model/list_model.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/draw_support.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui {
 namespace {
@@ -52,11 +52,11 @@ TEST_F(ListModel, ChipsHideItemsAndTheirGroupsAndCountOnlyWhatShows) {
   add(item("/p/b/target", 300, ItemKind::Build, true));
   add(item("/p/shared", 200, ItemKind::Global));
   view.focused = 1;
-  view.chips.push_back({FilterChip::Type{ItemKind::Deps}});
+  view.palette.chips.push_back({FilterChip::Type{ItemKind::Deps}});
   rebuild_rows(view);
   EXPECT_EQ(describe(view.rows), "H0:1:400 0");
   EXPECT_EQ(view.focused, 0u) << "a hidden focus moves to the first visible item";
-  view.chips.clear();
+  view.palette.chips.clear();
   rebuild_rows(view);
   EXPECT_EQ(view.focused, 0u) << "and stays there when the item shows again";
 }
@@ -66,7 +66,7 @@ TEST_F(ListModel, NoVisibleItemMeansNoRowsAndNoFocus) {
   EXPECT_TRUE(view.rows.empty());
   add(item("/p/a/node_modules", 400));
   view.focused = 0;
-  view.chips.push_back({FilterChip::Size{1000}});
+  view.palette.chips.push_back({FilterChip::Size{1000}});
   rebuild_rows(view);
   EXPECT_TRUE(view.rows.empty());
   EXPECT_FALSE(view.focused);

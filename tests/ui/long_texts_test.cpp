@@ -10,7 +10,7 @@
 #include "platform/text.h"
 #include "support/draw_support.h"
 #include "support/temp_tree.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 #include "ui/gallery/settings_screens.h"
 
 namespace vornacle::ui::test {
@@ -139,10 +139,10 @@ TEST(LongTexts, ManyChipsEndWithAnEllipsisAndLeaveTheStatusAndClearInsideTheSear
   scanner::ScanItem shop = item("/p/shop/node_modules", 2ull << 30, scanner::ItemKind::Deps, true);
   shop.idle_days = 90;
   d.add(std::move(shop), true);
-  d.view->chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Language{"Node.js"}},
-                   {FilterChip::Type{scanner::ItemKind::Deps}},  {FilterChip::LastUsed{30}},
-                   {FilterChip::Size{100ull << 20}},             {FilterChip::Project{"shop"}},
-                   {FilterChip::Text{"node_modules"}}};
+  d.view->palette.chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Language{"Node.js"}},
+                           {FilterChip::Type{scanner::ItemKind::Deps}},  {FilterChip::LastUsed{30}},
+                           {FilterChip::Size{100ull << 20}},             {FilterChip::Project{"shop"}},
+                           {FilterChip::Text{"node_modules"}}};
   d.frame();
   expect_status_and_clear_inside(d, "1 \u00b7 2.00 GB");
   const gui::Node* search = d.window.find("search");
@@ -152,7 +152,7 @@ TEST(LongTexts, ManyChipsEndWithAnEllipsisAndLeaveTheStatusAndClearInsideTheSear
   EXPECT_GE(more->bounds.y, search->bounds.y) << "the \u2026 is on the search box's line";
   EXPECT_LE(more->bounds.bottom(), search->bounds.bottom());
   std::size_t shown = 0;
-  for (std::size_t i = 0; i < d.view->chips.size(); ++i) {
+  for (std::size_t i = 0; i < d.view->palette.chips.size(); ++i) {
     SCOPED_TRACE(i);
     const gui::Node* chip = d.window.find(gui::ElementId("chip", i));
     ASSERT_NE(chip, nullptr);
@@ -163,9 +163,9 @@ TEST(LongTexts, ManyChipsEndWithAnEllipsisAndLeaveTheStatusAndClearInsideTheSear
     EXPECT_FALSE(line_of(*text_runs(*chip).front()).ends_with(ELLIPSIS)) << "its label whole";
   }
   EXPECT_GE(shown, 2u);
-  EXPECT_LT(shown, d.view->chips.size());
+  EXPECT_LT(shown, d.view->palette.chips.size());
 
-  d.view->chips.resize(2);
+  d.view->palette.chips.resize(2);
   d.frame();
   search = d.window.find("search");
   ASSERT_NE(search, nullptr);
@@ -179,11 +179,11 @@ TEST(LongTexts, ManyChipsEndWithAnEllipsisAndLeaveTheStatusAndClearInsideTheSear
 TEST(LongTexts, ALongTypedTextShowsItsEndAndLeavesTheStatusAndClearInside) {
   DrawnView d;
   d.add(item("/p/shop/node_modules", 2ull << 30, scanner::ItemKind::Deps, true));
-  d.view->chips = {{FilterChip::Size{100ull << 20}}, {FilterChip::Type{scanner::ItemKind::Deps}}};
+  d.view->palette.chips = {{FilterChip::Size{100ull << 20}}, {FilterChip::Type{scanner::ItemKind::Deps}}};
   std::string query;
   for (int i = 0; i < 12; ++i) query += "very long words typed ";
   query += "end";
-  d.view->query = query;
+  d.view->palette.query = query;
   d.frame();
   expect_status_and_clear_inside(d, "1 \u00b7 2.00 GB");
   const gui::Node* search = d.window.find("search");
@@ -203,19 +203,19 @@ TEST(LongTexts, ANameFromTheDiskIsShownWithItsMarksWrittenOutInChipsAndSuggestio
   DrawnView d;
   d.add(item(platform::path_from_text("/p/" + name + "/node_modules"), 2ull << 30, scanner::ItemKind::Deps,
              true));
-  d.view->chips = {{FilterChip::Project{name}}};
+  d.view->palette.chips = {{FilterChip::Project{name}}};
   d.frame();
   const gui::Node* chip = d.window.find(gui::ElementId("chip", 0));
   ASSERT_NE(chip, nullptr);
   EXPECT_EQ(line_of(*text_runs(*chip).front()), shown);
 
-  d.view->chips.clear();
-  d.view->palette_open = true;
-  d.view->query = "bidi";
+  d.view->palette.chips.clear();
+  d.view->palette.palette_open = true;
+  d.view->palette.query = "bidi";
   d.frame();
-  std::size_t project = d.view->suggestions.size();
-  for (std::size_t i = 0; i < d.view->suggestions.size(); ++i)
-    if (d.view->suggestions[i].chip.kind_name() == "Project") project = i;
+  std::size_t project = d.view->palette.suggestions.size();
+  for (std::size_t i = 0; i < d.view->palette.suggestions.size(); ++i)
+    if (d.view->palette.suggestions[i].chip.kind_name() == "Project") project = i;
   const gui::Node* suggestion = d.window.find(gui::ElementId("sug", project));
   ASSERT_NE(suggestion, nullptr);
   EXPECT_NE(run_of(*suggestion, shown), nullptr) << drawing::texts(*suggestion);

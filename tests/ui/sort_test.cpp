@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/filters/chip.h"
-#include "ui/window/list_model.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
 
 namespace vornacle::ui {
 namespace {

@@ -10,7 +10,7 @@
 #include "scanner/format.h"
 #include "scanner/scan.h"
 #include "support/main_view.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui::test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "support/temp_tree.h"
 #include "support/test_server.h"
-#include "ui/core/job_queue.h"
-#include "ui/core/update_jobs.h"
+#include "ui/jobs/job_queue.h"
+#include "ui/jobs/update_jobs.h"
 
 namespace vornacle::ui {
 namespace {

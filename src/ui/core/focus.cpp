@@ -7,10 +7,10 @@
 #include "auto/settings.h"
 #include "platform/text.h"
 #include "ui/core/dialogs.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
+#include "ui/core/model/suggestions.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/chip.h"
-#include "ui/filters/suggestions.h"
-#include "ui/window/list_model.h"
 
 namespace vornacle::ui {
 
@@ -61,24 +61,11 @@ void Vornacle::toggle_keep(std::size_t index, gui::Window& window) {
 void Vornacle::commit_suggestion(std::size_t index, bool close) {
   // Keys typed since the last frame have changed the text the drawn suggestions were made for.
   refresh_suggestions(*this);
-  const bool was_editing = editing_chip.has_value();
-  if (index < suggestions.size()) {
-    FilterChip chip = suggestions[index].chip.clone();
-    const std::optional<std::size_t> edited = editing_chip;
-    editing_chip.reset();
-    if (was_editing && *edited < chips.size()) {
-      chips[*edited] = std::move(chip);
-    } else {
-      chips.push_back(std::move(chip));
-    }
-  }
-  query.clear();
-  highlighted.reset();
+  std::optional<FilterChip> chip;
+  if (index < palette.suggestions.size()) chip = palette.suggestions[index].chip.clone();
+  const bool closed = palette.commit(std::move(chip), close);
   suggestion_scroll.set_offset(0);
-  if (close || was_editing) {
-    palette_open = false;
-    list_scroll.set_offset(0);
-  }
+  if (closed) list_scroll.set_offset(0);
 }
 
 std::optional<ResultRow> focused_row_if_exists(std::optional<ResultRow> row) {

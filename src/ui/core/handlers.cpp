@@ -4,7 +4,7 @@
 
 #include "ui/core/dialogs.h"
 #include "ui/core/focus.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui {
 
@@ -93,14 +93,12 @@ void on_folder(Vornacle& view, const ClickEvent& /*event*/, Window& /*window*/) 
 
 void on_search(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   view.settings_open = false;
-  if (view.editing_chip) {
-    view.editing_chip.reset();
-    view.query.clear();
-  } else if (view.palette_open) {
-    view.palette_open = false;
-    view.query.clear();
+  if (view.palette.editing_chip) {
+    view.palette.back_to_adding();
+  } else if (view.palette.palette_open) {
+    view.palette.close();
   } else {
-    view.palette_open = true;
+    view.palette.open();
   }
   window.request_frame();
 }
@@ -108,23 +106,22 @@ void on_search(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
 void on_chip(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
   window.stop_propagation();
   view.settings_open = false;
-  view.editing_chip = index;
-  view.palette_open = true;
-  view.query.clear();
-  view.highlighted.reset();
+  view.palette.edit_chip(index);
+  view.palette.open();
+  view.palette.clear_query();
   view.suggestion_scroll.set_offset(0);
   window.request_frame();
 }
 
 void on_chip_x(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
   window.stop_propagation();
-  if (index < view.chips.size()) view.chips.erase(view.chips.begin() + static_cast<std::ptrdiff_t>(index));
+  view.palette.remove_chip(index);
   window.request_frame();
 }
 
 void on_clear_filters(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   window.stop_propagation();
-  view.chips.clear();
+  view.palette.clear_chips();
   window.request_frame();
 }
 
@@ -139,23 +136,18 @@ void on_sug(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Wind
 }
 
 void on_sug_remove(Vornacle& view, std::size_t editing, const ClickEvent& /*event*/, Window& window) {
-  if (editing < view.chips.size())
-    view.chips.erase(view.chips.begin() + static_cast<std::ptrdiff_t>(editing));
-  view.palette_open = false;
-  view.editing_chip.reset();
-  view.query.clear();
+  view.palette.remove_chip(editing);
+  view.palette.close();
   window.request_frame();
 }
 
 void on_sug_clear(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
-  view.chips.clear();
+  view.palette.clear_chips();
   window.request_frame();
 }
 
 void on_sug_done(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
-  view.palette_open = false;
-  view.editing_chip.reset();
-  view.query.clear();
+  view.palette.close();
   window.request_frame();
 }
 

@@ -12,7 +12,7 @@
 #include "gui/window.h"
 #include "scanner/drives.h"
 #include "scanner/scan_item.h"
-#include "ui/core/job_queue.h"
+#include "ui/jobs/job_queue.h"
 
 namespace vornacle::ui {
 

@@ -1,6 +1,11 @@
-// The window's keyboard: one key-down handler on the window root, in two modes. With the filter
-// palette closed the keys walk the results list, select, keep, reveal, clear and start a filter; with
-// it open they walk the suggestions, edit the chips and the typed text, and commit a suggestion.
+// The window's keyboard: one key-down handler on the window root, in two modes, each a table of keys.
+// With the filter palette closed the keys walk the results list, select, keep, reveal, clear and start
+// a filter; with it open they walk the suggestions, edit the chips and the typed text, and commit a
+// suggestion. A key that no row takes is typed.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,9 +13,9 @@
 #include "ui/core/dialogs.h"
 #include "ui/core/focus.h"
 #include "ui/core/handlers.h"
-#include "ui/filters/chip.h"
-#include "ui/filters/suggestions.h"
-#include "ui/window/list_model.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
+#include "ui/core/model/suggestions.h"
 
 namespace vornacle::ui {
 
@@ -31,159 +36,230 @@ bool typable(const gui::KeyEvent& event) {
 // types nothing.
 bool type(Vornacle& view, const gui::KeyEvent& event) {
   if (!typable(event)) return false;
-  view.query += event.text;
-  view.highlighted = 0;
+  view.palette.type(event.text);
   return true;
 }
 
-// The query without its last character (one to four bytes of UTF-8).
-void drop_last_character(std::string& text) {
-  if (text.empty()) return;
-  std::size_t end = text.size() - 1;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  text.erase(end);
-}
+// Whether a row wants Ctrl held, not held, or either.
+enum class Ctrl : std::uint8_t { Either, Held, NotHeld };
 
-void remove_last_chip(Vornacle& view) {
-  if (!view.chips.empty()) view.chips.pop_back();
-}
+// One row of a key table: the key, Ctrl, a condition on the view (none: always), and the action,
+// which says whether the key changed anything.
+struct KeyRule {
+  std::string_view key;
+  Ctrl ctrl;
+  bool (*when)(const Vornacle& view);
+  bool (*act)(Vornacle& view, const gui::KeyEvent& event, Window& window);
+};
 
-// The palette closed. False for a key that changes nothing.
-bool list_key(Vornacle& view, const gui::KeyEvent& event, Window& window) {
+// The action of the first row that takes the key, in table order; nothing when none does.
+std::optional<bool> walk(std::span<const KeyRule> table, Vornacle& view, const gui::KeyEvent& event,
+                         Window& window) {
   const bool ctrl = event.modifiers.secondary();
-  const std::string& key = event.key;
-  if (ctrl && key == "a") {
-    for (const std::size_t index : visible_items(view.rows)) {
-      if (index >= view.results.size()) continue;
-      view.results[index].selected = !is_kept(view, view.results[index].item.path);
-    }
-    return true;
+  for (const KeyRule& rule : table) {
+    if (rule.key != event.key) continue;
+    if ((rule.ctrl == Ctrl::Held && !ctrl) || (rule.ctrl == Ctrl::NotHeld && ctrl)) continue;
+    if (rule.when != nullptr && !rule.when(view)) continue;
+    return rule.act(view, event, window);
   }
-  if (ctrl && key == "r") {
-    std::optional<ResultRow> row;
-    if (view.focused && *view.focused < view.results.size()) row = view.results[*view.focused];
-    if (const auto existing = focused_row_if_exists(std::move(row)))
-      dialogs().reveal_path(existing->item.path);
-    return true;
+  return std::nullopt;
+}
+
+// The palette closed.
+
+bool settings_closed(const Vornacle& view) {
+  return !view.settings_open;
+}
+
+bool select_visible(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  for (const std::size_t index : visible_items(view.rows)) {
+    if (index >= view.results.size()) continue;
+    view.results[index].selected = !is_kept(view, view.results[index].item.path);
   }
-  if (ctrl && key == "f") {
+  return true;
+}
+
+bool reveal_focused(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  std::optional<ResultRow> row;
+  if (view.focused && *view.focused < view.results.size()) row = view.results[*view.focused];
+  if (const auto existing = focused_row_if_exists(std::move(row))) dialogs().reveal_path(existing->item.path);
+  return true;
+}
+
+bool open_palette(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  view.settings_open = false;
+  view.palette.open();
+  return true;
+}
+
+bool keep_focused(Vornacle& view, const gui::KeyEvent& /*event*/, Window& window) {
+  if (view.focused) view.toggle_keep(*view.focused, window);
+  return true;
+}
+
+bool focus_previous(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  view.move_focus(-1);
+  return true;
+}
+
+bool focus_next(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  view.move_focus(1);
+  return true;
+}
+
+bool nothing(Vornacle& /*view*/, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  return false;
+}
+
+bool toggle_focused(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  if (view.focused && *view.focused < view.results.size()) {
+    view.results[*view.focused].selected = !view.results[*view.focused].selected;
+  }
+  return true;
+}
+
+bool close_settings_or_clear_chips(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  if (view.settings_open) {
     view.settings_open = false;
-    view.palette_open = true;
-    return true;
+  } else {
+    view.palette.clear_chips();
   }
-  if (ctrl && key == "k") {
-    if (view.focused) view.toggle_keep(*view.focused, window);
-    return true;
-  }
-  if ((key == "up" || key == "down") && !view.settings_open) {
-    view.move_focus(key == "up" ? -1 : 1);
-    return true;
-  }
-  if ((key == "space" || key == "enter") && !view.settings_open) {
-    if (ctrl) return false;
-    if (view.focused && *view.focused < view.results.size()) {
-      view.results[*view.focused].selected = !view.results[*view.focused].selected;
-    }
-    return true;
-  }
-  if (key == "escape") {
-    if (view.settings_open) {
-      view.settings_open = false;
-    } else {
-      view.chips.clear();
-    }
-    return true;
-  }
-  if (key == "backspace") {
-    if (ctrl) {
-      view.confirm_clear(window);
-    } else {
-      remove_last_chip(view);
-    }
-    return true;
-  }
+  return true;
+}
+
+bool confirm_clear(Vornacle& view, const gui::KeyEvent& /*event*/, Window& window) {
+  view.confirm_clear(window);
+  return true;
+}
+
+bool remove_last_chip(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  view.palette.remove_last_chip();
+  return true;
+}
+
+// Tried in this order; the first row that takes the key decides.
+constexpr std::array<KeyRule, 13> LIST_KEYS = {{
+    {"a", Ctrl::Held, nullptr, select_visible},
+    {"r", Ctrl::Held, nullptr, reveal_focused},
+    {"f", Ctrl::Held, nullptr, open_palette},
+    {"k", Ctrl::Held, nullptr, keep_focused},
+    {"up", Ctrl::Either, settings_closed, focus_previous},
+    {"down", Ctrl::Either, settings_closed, focus_next},
+    // With Ctrl, space and enter do nothing over the list (and type nothing either).
+    {"space", Ctrl::Held, settings_closed, nothing},
+    {"enter", Ctrl::Held, settings_closed, nothing},
+    {"space", Ctrl::NotHeld, settings_closed, toggle_focused},
+    {"enter", Ctrl::NotHeld, settings_closed, toggle_focused},
+    {"escape", Ctrl::Either, nullptr, close_settings_or_clear_chips},
+    {"backspace", Ctrl::Held, nullptr, confirm_clear},
+    {"backspace", Ctrl::NotHeld, nullptr, remove_last_chip},
+}};
+
+// False for a key that changes nothing.
+bool list_key(Vornacle& view, const gui::KeyEvent& event, Window& window) {
+  if (const std::optional<bool> handled = walk(LIST_KEYS, view, event, window)) return *handled;
   if (!type(view, event)) return false;
   view.settings_open = false;
-  view.palette_open = true;
+  view.palette.open();
   return true;
 }
+
+// The palette open.
 
 // Starts editing `index`, or goes back to adding when it is none.
 void edit_chip(Vornacle& view, std::optional<std::size_t> index) {
-  view.editing_chip = index;
+  view.palette.edit_chip(index);
   if (!index) return;
   view.settings_open = false;
-  view.highlighted.reset();
   view.suggestion_scroll.set_offset(0);
 }
 
-// The palette open. False for a key that changes nothing.
-bool palette_key(Vornacle& view, const gui::KeyEvent& event) {
-  const bool ctrl = event.modifiers.secondary();
-  const std::string& key = event.key;
+bool typed_nothing_with_chips(const Vornacle& view) {
+  return view.palette.query.empty() && !view.palette.chips.empty();
+}
+
+bool typed_nothing_while_editing(const Vornacle& view) {
+  return view.palette.query.empty() && view.palette.editing_chip;
+}
+
+// Up and down move the highlight within the suggestions, starting at the first.
+bool move_highlight(Vornacle& view, const gui::KeyEvent& event, Window& /*window*/) {
+  const std::size_t count = view.palette.suggestions.size();
+  if (count == 0) return true;
+  std::size_t next = 0;
+  if (view.palette.highlighted) {
+    next = *view.palette.highlighted;
+    if (event.key == "up" && next > 0) --next;
+    if (event.key == "down" && next + 1 < count) ++next;
+  }
+  view.palette.highlight(next);
+  view.suggestion_scroll.scroll_to_item(next);
+  return true;
+}
+
+bool edit_previous_chip(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  const std::optional<std::size_t> editing = view.palette.editing_chip;
+  edit_chip(view, editing ? (*editing > 0 ? *editing - 1 : 0) : view.palette.chips.size() - 1);
+  return true;
+}
+
+bool edit_next_chip(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  const std::size_t next = *view.palette.editing_chip + 1;
+  edit_chip(view, next < view.palette.chips.size() ? std::optional<std::size_t>(next) : std::nullopt);
+  return true;
+}
+
+bool commit_or_close(Vornacle& view, const gui::KeyEvent& event, Window& /*window*/) {
+  if (view.palette.highlighted) {
+    view.commit_suggestion(*view.palette.highlighted, event.modifiers.secondary());
+  } else if (view.palette.editing_chip) {
+    view.palette.stop_editing();
+  } else {
+    view.palette.close();
+  }
+  return true;
+}
+
+bool clear_text_or_close(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  if (!view.palette.query.empty()) {
+    view.palette.clear_query();
+  } else {
+    view.palette.close();
+  }
+  return true;
+}
+
+bool erase_backwards(Vornacle& view, const gui::KeyEvent& /*event*/, Window& /*window*/) {
+  if (!view.palette.query.empty()) {
+    view.palette.erase_last_character();
+  } else if (view.palette.editing_chip && *view.palette.editing_chip < view.palette.chips.size()) {
+    view.palette.remove_chip(*view.palette.editing_chip);
+    view.palette.close();
+    view.palette.clear_query();
+  } else {
+    view.palette.remove_last_chip();
+    view.palette.stop_editing();
+    view.palette.clear_query();
+  }
+  return true;
+}
+
+// Tried in this order; the first row that takes the key decides.
+constexpr std::array<KeyRule, 7> PALETTE_KEYS = {{
+    {"up", Ctrl::Either, nullptr, move_highlight},
+    {"down", Ctrl::Either, nullptr, move_highlight},
+    {"left", Ctrl::Either, typed_nothing_with_chips, edit_previous_chip},
+    {"right", Ctrl::Either, typed_nothing_while_editing, edit_next_chip},
+    {"enter", Ctrl::Either, nullptr, commit_or_close},
+    {"escape", Ctrl::Either, nullptr, clear_text_or_close},
+    {"backspace", Ctrl::Either, nullptr, erase_backwards},
+}};
+
+// False for a key that changes nothing.
+bool palette_key(Vornacle& view, const gui::KeyEvent& event, Window& window) {
   // The keys may come faster than the frames: the list is the one for the text as it is now.
   refresh_suggestions(view);
-  const std::size_t count = view.suggestions.size();
-  if (key == "up" || key == "down") {
-    if (count == 0) return true;
-    std::size_t next = 0;
-    if (view.highlighted) {
-      next = *view.highlighted;
-      if (key == "up" && next > 0) --next;
-      if (key == "down" && next + 1 < count) ++next;
-    }
-    view.highlighted = next;
-    view.suggestion_scroll.scroll_to_item(next);
-    return true;
-  }
-  if (key == "left" && view.query.empty() && !view.chips.empty()) {
-    const std::size_t at =
-        view.editing_chip ? (*view.editing_chip > 0 ? *view.editing_chip - 1 : 0) : view.chips.size() - 1;
-    edit_chip(view, at);
-    return true;
-  }
-  if (key == "right" && view.query.empty() && view.editing_chip) {
-    const std::size_t next = *view.editing_chip + 1;
-    edit_chip(view, next < view.chips.size() ? std::optional<std::size_t>(next) : std::nullopt);
-    return true;
-  }
-  if (key == "enter") {
-    if (view.highlighted) {
-      view.commit_suggestion(*view.highlighted, ctrl);
-    } else if (view.editing_chip) {
-      view.editing_chip.reset();
-    } else {
-      view.palette_open = false;
-      view.query.clear();
-    }
-    return true;
-  }
-  if (key == "escape") {
-    if (!view.query.empty()) {
-      view.query.clear();
-      view.highlighted.reset();
-    } else {
-      view.palette_open = false;
-      view.editing_chip.reset();
-    }
-    return true;
-  }
-  if (key == "backspace") {
-    if (!view.query.empty()) {
-      drop_last_character(view.query);
-      view.highlighted = view.query.empty() ? std::nullopt : std::optional<std::size_t>(0);
-    } else if (view.editing_chip && *view.editing_chip < view.chips.size()) {
-      view.chips.erase(view.chips.begin() + static_cast<std::ptrdiff_t>(*view.editing_chip));
-      view.palette_open = false;
-      view.editing_chip.reset();
-      view.highlighted.reset();
-    } else {
-      remove_last_chip(view);
-      view.editing_chip.reset();
-      view.highlighted.reset();
-    }
-    return true;
-  }
+  if (const std::optional<bool> handled = walk(PALETTE_KEYS, view, event, window)) return *handled;
   if (!type(view, event)) return false;
   view.suggestion_scroll.set_offset(0);
   return true;
@@ -192,7 +268,8 @@ bool palette_key(Vornacle& view, const gui::KeyEvent& event) {
 }  // namespace
 
 void on_key_down(Vornacle& view, const gui::KeyEvent& event, Window& window) {
-  const bool handled = view.palette_open ? palette_key(view, event) : list_key(view, event, window);
+  const bool handled =
+      view.palette.palette_open ? palette_key(view, event, window) : list_key(view, event, window);
   if (handled) window.request_frame();
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui {
 

@@ -16,9 +16,9 @@
 #include "platform/text.h"
 #include "scanner/format.h"
 #include "scanner/roots.h"
+#include "ui/core/display_text.h"
+#include "ui/core/model/chip.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/chip.h"
-#include "ui/window/texts.h"
 #include "update/install.h"
 
 namespace vornacle::ui {

@@ -15,10 +15,10 @@
 #include "scanner/drives.h"
 #include "ui/core/dialogs.h"
 #include "ui/core/jobs.h"
-#include "ui/core/update_jobs.h"
-#include "ui/filters/chip.h"
-#include "ui/filters/result_index.h"
-#include "ui/window/list_model.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
+#include "ui/core/model/result_index.h"
+#include "ui/jobs/update_jobs.h"
 #include "update/install.h"
 
 namespace vornacle::ui {
@@ -66,6 +66,23 @@ std::shared_ptr<Vornacle> Vornacle::create(std::vector<std::filesystem::path> st
   view->read_drives(start_folders.empty() && scan);
   if (!start_folders.empty()) view->start_scan(std::move(start_folders), false, window);
   return view;
+}
+
+namespace {
+
+// Set by the drawing before any window opens (a constant initial value: no order of start-up matters).
+MainWindowDrawing main_window_drawing = nullptr;
+
+}  // namespace
+
+void set_main_window_drawing(MainWindowDrawing draw) {
+  main_window_drawing = draw;
+}
+
+gui::AnyElement Vornacle::render(gui::Window& window) {
+  // A program without the drawing linked cannot show the window.
+  if (main_window_drawing == nullptr) std::terminate();
+  return main_window_drawing(*this, window);
 }
 
 gui::AnyElement render_view(gui::Window& window) {

@@ -24,16 +24,15 @@
 #include "scanner/roots.h"
 #include "scanner/scan.h"
 #include "scanner/scan_item.h"
-#include "ui/core/job_queue.h"
+#include "ui/core/model/palette_state.h"
+#include "ui/jobs/job_queue.h"
 #include "update/release.h"
 
 namespace vornacle::ui {
 
-// Drawn and maintained by the window's drawing and the filters; the view only owns the lists.
-struct ListRow;           // ui/window/list_model.h
-struct FilterChip;        // ui/filters/chip.h
-struct FilterSuggestion;  // ui/filters/chip.h
-class ResultIndex;        // ui/filters/result_index.h
+// The model of the list and the filters (ui/core/model); the view owns the lists.
+struct ListRow;           // ui/core/model/list_model.h
+class ResultIndex;        // ui/core/model/result_index.h
 
 // What the filter suggestions read of a result on every frame, worked out once from its item
 // (ui::fill_search_key, when the row arrives) so that a frame over a long list reads no path or label
@@ -110,8 +109,9 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   Vornacle(const Vornacle&) = delete;
   Vornacle& operator=(const Vornacle&) = delete;
 
-  // The main window's element tree for one frame (src/ui/window). Writes `dark`, rebuilds `rows` and
-  // fixes `focused` before anything else reads them.
+  // The main window's element tree for one frame, as the drawing set with set_main_window_drawing
+  // builds it (src/ui/window). Writes `dark`, rebuilds `rows` and fixes `focused` before anything else
+  // reads them.
   [[nodiscard]] gui::AnyElement render(gui::Window& window);
 
   // One step of the 120 ms tick: takes new scan items and progress, applies the job messages, restarts
@@ -162,7 +162,13 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   // The window that owns the view.
   [[nodiscard]] gui::Window& window() const { return *window_; }
 
-  // Scan and results.
+  // The fields below are grouped by what they are about, each group with the code that changes it.
+  // The drawing (src/ui/window, filters, settings) reads them all and writes only `dark`.
+
+  // Scan and results. Changed by the view's scan and clear operations (vornacle.cpp), the tick, which
+  // takes in scan items, progress and job results (tick.cpp), the keys (keys.cpp), the handlers
+  // (handlers.cpp) and the focus moves (focus.cpp); `focused` is also kept on a listed row by
+  // ui::rebuild_rows.
   std::vector<ResultRow> results;  // sorted by size, largest first
   std::optional<scanner::ScanHandle> scan;
   bool scanning = false;
@@ -176,7 +182,8 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   std::optional<std::string> busy;     // "Clearing {} items…" while a clear runs
   std::optional<Notice> notice;
 
-  // Drives.
+  // Drives. Changed by read_drives and take_drives (vornacle.cpp); `drive_on` by the drive switches'
+  // handler (handlers.cpp).
   std::vector<scanner::Drive> drives;
   std::vector<bool> drive_on;  // one per drive, by position; never saved
   // The drive list is read off the UI thread (a mount may take seconds to answer, or never answer);
@@ -187,31 +194,18 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   // What reads the drive list, on the listing's thread (tests hand in mounts of their own).
   std::function<scanner::DriveListing()> list_drives = scanner::list_answering_drives;
 
-  // Filters and the list.
-  std::string query;
-  std::vector<FilterChip> chips;
-  std::optional<std::size_t> editing_chip;
-  bool palette_open = false;
-  std::vector<FilterSuggestion> suggestions;
-  // What `suggestions` were built from: keys that arrive before the next frame rebuild them when this
-  // no longer matches the view (ui::refresh_suggestions).
-  struct SuggestionInputs {
-    std::string query;
-    std::vector<FilterChip> chips;
-    std::optional<std::size_t> editing_chip;
-    std::size_t results = 0;
-    std::size_t drives = 0;
-    friend bool operator==(const SuggestionInputs&, const SuggestionInputs&) = default;
-  };
-  std::optional<SuggestionInputs> suggestions_built_for;
-  std::optional<std::size_t> highlighted;
+  // Filters and the list. The palette changes only through its own operations (PaletteState), called
+  // by the keys, the handlers and commit_suggestion; the suggestion builder (ui/core/model) makes
+  // `result_index`, and ui::rebuild_rows rebuilds `rows` on every frame.
+  PaletteState palette;
   std::unique_ptr<ResultIndex> result_index;  // made by the first build of the suggestions
   std::vector<ListRow> rows;                  // rebuilt by the drawing every frame
   gui::FocusHandle focus_handle;
   gui::ScrollHandle suggestion_scroll;
   gui::ScrollHandle list_scroll;
 
-  // Settings page and records.
+  // Settings page and records. `settings` changes only through change_settings and take_settings;
+  // the page's handlers (settings_handlers.cpp, handlers.cpp) and the tick change the rest.
   bool settings_open = false;
   bool dark = false;  // written by the drawing every frame
   autoclean::Settings settings;
@@ -223,7 +217,9 @@ class Vornacle : public std::enable_shared_from_this<Vornacle> {
   std::optional<bool> auto_task;
   gui::ScrollHandle kept_scroll;  // the settings page's list of kept paths
 
-  // Jobs and updates.
+  // Jobs and updates. The job threads post to `messages`; the tick applies them (apply, tick.cpp) and,
+  // with update_now and check_for_updates, changes `update`; the banner's handler (handlers.cpp)
+  // sets `update_dismissed`.
   JobQueue messages;
   UpdateState update;
   bool update_dismissed = false;
@@ -248,6 +244,11 @@ template <class F>
 [[nodiscard]] auto update_view(std::weak_ptr<Vornacle> view, F step) {
   return gui::update_view(std::move(view), std::move(step));
 }
+
+// How the drawing builds the main window's element tree for one frame. The core draws through it and
+// knows nothing else of the drawing, which sets it once, before any window opens.
+using MainWindowDrawing = gui::AnyElement (*)(Vornacle& view, gui::Window& window);
+void set_main_window_drawing(MainWindowDrawing draw);
 
 // The render function of the main window: draws its root view, which must be the main view.
 [[nodiscard]] gui::AnyElement render_view(gui::Window& window);

@@ -8,7 +8,7 @@
 #include "gui/icon.h"
 #include "scanner/format.h"
 #include "ui/core/handlers.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 #include "ui/window/blocks.h"
 #include "ui/window/texts.h"
 
@@ -75,10 +75,10 @@ gui::AnyElement key_hints(Vornacle& view, const Palette& p) {
                  .border_colour(p.border)
                  .text_size(12.5f)
                  .text_colour(p.muted);
-  if (view.editing_chip) {
-    const std::size_t editing = *view.editing_chip;
+  if (view.palette.editing_chip) {
+    const std::size_t editing = *view.palette.editing_chip;
     std::string kind;
-    if (editing < view.chips.size()) kind = lower_text(view.chips[editing].kind_name());
+    if (editing < view.palette.chips.size()) kind = lower_text(view.palette.chips[editing].kind_name());
     return row.child(return_cap(p))
         .child("replace")
         .child(separator(p))
@@ -106,7 +106,7 @@ gui::AnyElement key_hints(Vornacle& view, const Palette& p) {
       .child(icon_cap("", {IconShape::ArrowUp, IconShape::ArrowDown}, p))
       .child("navigate")
       .child(spacer());
-  if (!view.chips.empty()) {
+  if (!view.palette.chips.empty()) {
     row.child(text_button("sug-clear", "Clear filters", p)
                   .text_colour(p.subtext)
                   .on_click(update_view(view.weak(), &on_sug_clear)));
@@ -119,7 +119,7 @@ gui::AnyElement key_hints(Vornacle& view, const Palette& p) {
 
 std::string empty_text(const Vornacle& view) {
   if (view.results.empty()) return "Scan first, then filter the results here.";
-  if (view.editing_chip) return "Nothing to swap in. Try a value like 2gb or 45d.";
+  if (view.palette.editing_chip) return "Nothing to swap in. Try a value like 2gb or 45d.";
   return "No more filters to add.";
 }
 
@@ -128,12 +128,14 @@ std::string empty_text(const Vornacle& view) {
 std::vector<gui::AnyElement> render_suggestion_rows(Vornacle& view, std::size_t first, std::size_t last,
                                                     const Palette& p) {
   const FilterChip* edited =
-      view.editing_chip && *view.editing_chip < view.chips.size() ? &view.chips[*view.editing_chip] : nullptr;
+      view.palette.editing_chip && *view.palette.editing_chip < view.palette.chips.size()
+          ? &view.palette.chips[*view.palette.editing_chip]
+          : nullptr;
   std::vector<gui::AnyElement> rows;
   rows.reserve(last - first);
   for (std::size_t i = first; i < last; ++i) {
-    const FilterSuggestion& s = view.suggestions[i];
-    const bool lit = view.highlighted == i;
+    const FilterSuggestion& s = view.palette.suggestions[i];
+    const bool lit = view.palette.highlighted == i;
     auto row = div()
                    .id("sug", i)
                    .w(gui::percent(100))
@@ -186,7 +188,7 @@ std::vector<gui::AnyElement> render_suggestion_rows(Vornacle& view, std::size_t 
 
 gui::AnyElement render_suggestions(Vornacle& view, gui::AnyElement hints, const Palette& p,
                                    gui::Window& /*window*/) {
-  const std::size_t n = view.suggestions.size();
+  const std::size_t n = view.palette.suggestions.size();
   gui::AnyElement body;
   float height = 96;
   if (n > 0) {
@@ -196,7 +198,7 @@ gui::AnyElement render_suggestions(Vornacle& view, gui::AnyElement hints, const 
                                const auto v = weak.lock();
                                if (!v) return std::vector<gui::AnyElement>();
                                // The list was built with this frame's count; never ask past the end.
-                               last = std::min(last, v->suggestions.size());
+                               last = std::min(last, v->palette.suggestions.size());
                                return render_suggestion_rows(*v, std::min(first, last), last, p);
                              })
                .track_scroll(view.suggestion_scroll)
@@ -255,9 +257,7 @@ gui::MouseDownListener stop_click_propagation() {
 }
 
 void on_palette_backdrop(Vornacle& view, const gui::MouseDownEvent& /*event*/, gui::Window& window) {
-  view.palette_open = false;
-  view.editing_chip.reset();
-  view.query.clear();
+  view.palette.close();
   view.focus_handle.focus(window);
   window.request_frame();
 }

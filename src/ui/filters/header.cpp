@@ -5,9 +5,9 @@
 
 #include "scanner/format.h"
 #include "ui/core/handlers.h"
+#include "ui/core/model/list_model.h"
 #include "ui/window/blocks.h"
 #include "ui/window/glyphs.h"
-#include "ui/window/list_model.h"
 #include "ui/window/texts.h"
 
 namespace vornacle::ui {
@@ -40,9 +40,9 @@ gui::Div typed_text(const std::string& query, float caret_height, const Palette&
 }
 
 gui::AnyElement text_area(const Vornacle& view, const Palette& p) {
-  if (view.editing_chip)
+  if (view.palette.editing_chip)
     return div().text_size(15).text_colour(p.muted).flex_shrink_0().child("Search\u2026");
-  if (!view.query.empty() || !view.chips.empty()) return typed_text(view.query, 18, p).text_size(15);
+  if (!view.palette.query.empty() || !view.palette.chips.empty()) return typed_text(view.palette.query, 18, p).text_size(15);
   return div()
       .flex_row()
       .items_center()
@@ -67,8 +67,8 @@ std::string status_text(const Vornacle& view) {
 }
 
 gui::AnyElement end_control(Vornacle& view, const Palette& p) {
-  if (view.palette_open) return key_cap("Esc", p);
-  if (!view.chips.empty()) {
+  if (view.palette.palette_open) return key_cap("Esc", p);
+  if (!view.palette.chips.empty()) {
     return text_button("clear-filters", "Clear", p)
         .text_size(12.5f)
         .text_colour(p.muted)
@@ -84,7 +84,7 @@ gui::AnyElement end_control(Vornacle& view, const Palette& p) {
 // so it shows exactly when chips are hidden. A chip too wide for the row alone cuts its label.
 gui::AnyElement chip_row(Vornacle& view, const Palette& p) {
   auto chips = div().min_w(px(0)).flex_row().flex_wrap().gap(px(CHIP_GAP));
-  for (std::size_t i = 0; i < view.chips.size(); ++i) chips.child(render_chip(view.chips[i], i, view, p));
+  for (std::size_t i = 0; i < view.palette.chips.size(); ++i) chips.child(render_chip(view.palette.chips[i], i, view, p));
   auto more = div()
                   .absolute()
                   .left(px(0))
@@ -128,13 +128,13 @@ gui::AnyElement search_box(Vornacle& view, const Palette& p) {
                  .overflow_hidden()
                  .rounded(12)
                  .border(1)
-                 .border_colour(view.palette_open ? p.subtext : p.border_strong)
+                 .border_colour(view.palette.palette_open ? p.subtext : p.border_strong)
                  .bg(p.panel)
                  .shadow(raised_shadow(p))
                  .cursor_text()
                  .on_click(update_view(view.weak(), &on_search))
                  .child(div().margin_right(rem(0.25)).flex_shrink_0().child(search_glyph(p.muted, 17)));
-  if (!view.chips.empty()) box.child(chip_row(view, p));
+  if (!view.palette.chips.empty()) box.child(chip_row(view, p));
   return box.child(text_area(view, p))
       .child(div().flex_1())
       .child(div().flex_shrink_0().text_size(12.5f).text_colour(p.muted).child(status_text(view)))
@@ -175,10 +175,10 @@ gui::AnyElement actions(Vornacle& view, const Palette& p) {
 }  // namespace
 
 gui::AnyElement render_chip(const FilterChip& chip, std::size_t index, Vornacle& view, const Palette& p) {
-  const bool editing = view.editing_chip == index;
+  const bool editing = view.palette.editing_chip == index;
   gui::AnyElement value;
-  if (editing && !view.query.empty()) {
-    value = typed_text(view.query, 16, p).text_size(13.5f).font_weight(500);
+  if (editing && !view.palette.query.empty()) {
+    value = typed_text(view.palette.query, 16, p).text_size(13.5f).font_weight(500);
   } else {
     // The label gives way when the chip alone is wider than the chips' row, down to a letter or two
     // and "…". Names from the disk are shown with their control and direction marks written out.

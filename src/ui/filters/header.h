@@ -4,10 +4,10 @@
 #include <cstddef>
 
 #include "gui/element.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/suggestions.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/chip.h"
 #include "ui/filters/filter_palette.h"  // drawn under the search box
-#include "ui/filters/suggestions.h"
 #include "ui/window/palette.h"
 
 namespace vornacle::ui {

@@ -1,7 +1,7 @@
 #include "ui/gallery/filter_screens.h"
 
 #include "gui/window.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui::gallery {
 
@@ -11,8 +11,8 @@ constexpr std::uint64_t GB = 1ull << 30;
 
 // The first suggestion of the frame whose chip is of `kind`, or the first one.
 std::size_t first_of_kind(const Vornacle& view, std::size_t kind) {
-  for (std::size_t i = 0; i < view.suggestions.size(); ++i) {
-    if (view.suggestions[i].chip.kind() == kind) return i;
+  for (std::size_t i = 0; i < view.palette.suggestions.size(); ++i) {
+    if (view.palette.suggestions[i].chip.kind() == kind) return i;
   }
   return 0;
 }
@@ -30,27 +30,27 @@ std::shared_ptr<Vornacle> filter_view(std::string_view name, bool dark, const Fi
   auto view = screen_view("results", dark, fixture);
   Vornacle& v = *view;
   if (name == "filter-palette") {
-    v.palette_open = true;
+    v.palette.palette_open = true;
   } else if (name == "filter-typed") {
-    v.palette_open = true;
-    v.query = "s";
-    v.highlighted = 0;
+    v.palette.palette_open = true;
+    v.palette.query = "s";
+    v.palette.highlighted = 0;
   } else if (name == "filter-editing" || name == "filter-editing-typed") {
-    v.chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Size{GB}}};
-    v.palette_open = true;
-    v.editing_chip = 1;
+    v.palette.chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Size{GB}}};
+    v.palette.palette_open = true;
+    v.palette.editing_chip = 1;
     if (name == "filter-editing-typed") {
-      v.query = "2gb";
-      v.highlighted = 0;
+      v.palette.query = "2gb";
+      v.palette.highlighted = 0;
     }
   } else if (name == "filter-results") {
-    v.chips = {{FilterChip::Size{GB}}, {FilterChip::Type{scanner::ItemKind::Build}}};
+    v.palette.chips = {{FilterChip::Size{GB}}, {FilterChip::Type{scanner::ItemKind::Build}}};
   } else if (name == "filter-many-chips") {
     // More chips than the search box holds, all of them true of one item.
-    v.chips = {{FilterChip::Section{ListGroup::Suggested}},  {FilterChip::Language{"Node.js"}},
-               {FilterChip::Type{scanner::ItemKind::Deps}},   {FilterChip::LastUsed{30}},
-               {FilterChip::Size{100ull << 20}},              {FilterChip::Project{"shop"}},
-               {FilterChip::Text{"node_modules"}}};
+    v.palette.chips = {{FilterChip::Section{ListGroup::Suggested}},  {FilterChip::Language{"Node.js"}},
+                       {FilterChip::Type{scanner::ItemKind::Deps}},   {FilterChip::LastUsed{30}},
+                       {FilterChip::Size{100ull << 20}},              {FilterChip::Project{"shop"}},
+                       {FilterChip::Text{"node_modules"}}};
   }
   return view;
 }
@@ -64,7 +64,7 @@ QImage render_filter_screen(std::string_view name, bool dark, const Fixture& fix
     // and projects below the groups, ecosystems and kinds.
     window.layout_frame();
     const std::size_t drive = first_of_kind(*view, 6);
-    view->highlighted = drive;
+    view->palette.highlighted = drive;
     view->suggestion_scroll.scroll_to_item(drive + 2);
     window.layout_frame();
     // The pointer rests on another row, to show the hover look beside the highlight.

@@ -13,9 +13,9 @@
 
 #include "gui/window.h"
 #include "scanner/scan_item.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/chip.h"
-#include "ui/window/list_model.h"
 
 namespace vornacle::ui::gallery {
 

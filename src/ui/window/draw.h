@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of the main window's frame, each built from the main view and the frame's palette by the
-// render (ui::Vornacle::render). None keeps state; every click goes to a handler of ui/core/handlers.h.
+// frame function of render.cpp, which ui::Vornacle::render calls. None keeps state; every click goes
+// to a handler of ui/core/handlers.h.
 #include <cstddef>
 #include <optional>
 #include <string>

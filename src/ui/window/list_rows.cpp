@@ -7,9 +7,9 @@
 #include "gui/text.h"
 #include "scanner/format.h"
 #include "ui/core/handlers.h"
+#include "ui/core/model/list_model.h"
 #include "ui/window/blocks.h"
 #include "ui/window/draw.h"
-#include "ui/window/list_model.h"
 #include "ui/window/texts.h"
 
 namespace vornacle::ui {

@@ -2,11 +2,11 @@
 #include <utility>
 
 #include "ui/core/handlers.h"
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
+#include "ui/core/model/list_model.h"
 #include "ui/filters/header.h"
 #include "ui/settings/settings.h"
 #include "ui/window/draw.h"
-#include "ui/window/list_model.h"
 #include "ui/window/palette.h"
 
 namespace vornacle::ui {
@@ -42,31 +42,31 @@ gui::AnyElement results_layout(Vornacle& view, const Palette& p) {
       .child(render_details(view, p));
 }
 
-}  // namespace
-
-gui::AnyElement Vornacle::render(gui::Window& window) {
-  dark = theme_is_dark(settings.mode, window.appearance());
-  const Palette p = palette_for(dark);
-  rebuild_rows(*this);
+// The main window's element tree for one frame. Writes `dark`, rebuilds `rows` and fixes `focused`
+// before anything else reads them.
+gui::AnyElement draw_main_window(Vornacle& view, gui::Window& window) {
+  view.dark = theme_is_dark(view.settings.mode, window.appearance());
+  const Palette p = palette_for(view.dark);
+  rebuild_rows(view);
 
   // The settings page takes the main area, and the status bar goes with the results.
-  const bool results_shown = !settings_open && (!results.empty() || scanning);
+  const bool results_shown = !view.settings_open && (!view.results.empty() || view.scanning);
   gui::AnyElement main;
-  if (settings_open) {
-    main = render_settings(*this, p);
+  if (view.settings_open) {
+    main = render_settings(view, p);
   } else if (results_shown) {
-    main = results_layout(*this, p);
-  } else if (!last_scan_time) {
-    main = render_welcome_page(*this, p);
+    main = results_layout(view, p);
+  } else if (!view.last_scan_time) {
+    main = render_welcome_page(view, p);
   } else {
-    main = render_empty_page(*this, p);
+    main = render_empty_page(view, p);
   }
 
   auto root = div()
                   .id("root")
-                  .track_focus(focus_handle)
-                  .on_key_down(key_down_listener(weak()))
-                  .on_mouse_down(gui::MouseButton::Left, root_mouse_down_listener(weak()))
+                  .track_focus(view.focus_handle)
+                  .on_key_down(key_down_listener(view.weak()))
+                  .on_mouse_down(gui::MouseButton::Left, root_mouse_down_listener(view.weak()))
                   .flex_col()
                   .size_full()
                   .relative()
@@ -76,17 +76,22 @@ gui::AnyElement Vornacle::render(gui::Window& window) {
                   .text_size(14)
                   // A quiet thumb: it shows where the list is without drawing the eye from the rows.
                   .scrollbar_colour(p.muted.alpha(0.5f))
-                  .child(render_header(*this, p))
-                  .child(render_update_banner(*this, p))
-                  .child(render_notice_line(*this, p))
+                  .child(render_header(view, p))
+                  .child(render_update_banner(view, p))
+                  .child(render_notice_line(view, p))
                   .child(div().flex_1().min_h(px(0)).flex_col().child(std::move(main)));
-  if (results_shown) root.child(render_status_bar(*this, p));
-  if (palette_open) {
-    build_suggestions(*this);
+  if (results_shown) root.child(render_status_bar(view, p));
+  if (view.palette.palette_open) {
+    build_suggestions(view);
     // Over everything else; the settings page hides it (the search box keeps its open look).
-    if (!settings_open) root.child(render_filter_palette(*this, p, window));
+    if (!view.settings_open) root.child(render_filter_palette(view, p, window));
   }
   return root;
 }
+
+// The core draws the main window through this; set before any window can open.
+[[maybe_unused]] const bool drawing_set = (set_main_window_drawing(draw_main_window), true);
+
+}  // namespace
 
 }  // namespace vornacle::ui

@@ -46,14 +46,4 @@ std::string percent_encode(std::string_view text) {
   return out;
 }
 
-std::string display_text(std::string text) {
-  constexpr std::string_view REPLACEMENT = "\xef\xbf\xbd";
-  std::string shown = platform::visible_text(text);
-  for (std::size_t at = shown.find(REPLACEMENT); at != std::string::npos;
-       at = shown.find(REPLACEMENT, at + 1)) {
-    shown.replace(at, REPLACEMENT.size(), "?");
-  }
-  return shown;
-}
-
 }  // namespace vornacle::ui

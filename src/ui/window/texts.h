@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/core/display_text.h"
+
 namespace vornacle::ui {
 
 // "used today", "used yesterday", "idle {} days" (under 60), "idle {} months" (under 730, days / 30),
@@ -16,11 +18,5 @@ namespace vornacle::ui {
 
 // Every UTF-8 byte except ASCII letters, digits and "-._~" written as "%XX" (upper-case hex).
 [[nodiscard]] std::string percent_encode(std::string_view text);
-
-// A name or path as the window shows it: what the command line writes out as an escape is written out
-// here too (platform::visible_text: "\n", "\x1b", "\u202e" for a right-to-left override), and the
-// replacement character of bytes that were not UTF-8 becomes a "?", so every character of it is in the
-// bundled fonts, stays on its line and keeps the order it was typed in.
-[[nodiscard]] std::string display_text(std::string text);
 
 }  // namespace vornacle::ui

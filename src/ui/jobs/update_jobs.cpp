@@ -1,4 +1,4 @@
-#include "ui/core/update_jobs.h"
+#include "ui/jobs/update_jobs.h"
 
 #include "update/check.h"
 #include "update/install.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "scanner/scan_item.h"
-#include "ui/window/list_model.h"
+#include "ui/core/model/list_model.h"
 
 namespace vornacle::ui {
 

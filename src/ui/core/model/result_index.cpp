@@ -1,4 +1,4 @@
-#include "ui/filters/result_index.h"
+#include "ui/core/model/result_index.h"
 
 #include <atomic>
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui {
 

@@ -1,7 +1,7 @@
-#include "ui/window/list_model.h"
+#include "ui/core/model/list_model.h"
 
+#include "ui/core/model/chip.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/chip.h"
 
 namespace vornacle::ui {
 
@@ -28,14 +28,14 @@ std::string_view list_group_name(ListGroup group) {
 
 void rebuild_rows(Vornacle& view) {
   view.rows.clear();
-  const bool filtered = !view.chips.empty();
+  const bool filtered = !view.palette.chips.empty();
   // One pass sorts the passing results into their groups (the results are already in size order,
   // so each group's items stay in that order); the groups are then written out one after another.
   // The scratch lists live as long as the thread (the UI thread) so that a frame allocates nothing.
   thread_local std::array<std::vector<std::size_t>, LIST_GROUPS.size()> members;
   for (auto& m : members) m.clear();
   std::array<std::uint64_t, LIST_GROUPS.size()> bytes{};
-  const ChipFilter filter(view.chips);
+  const ChipFilter filter(view.palette.chips);
   for (std::size_t i = 0; i < view.results.size(); ++i) {
     const scanner::ScanItem& item = view.results[i].item;
     if (filtered && !filter.passes(view.results[i])) continue;

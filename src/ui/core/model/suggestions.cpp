@@ -1,4 +1,4 @@
-#include "ui/filters/suggestions.h"
+#include "ui/core/model/suggestions.h"
 
 #include <algorithm>
 #include <array>
@@ -11,10 +11,10 @@
 
 #include "platform/path_forms.h"
 #include "platform/text.h"
+#include "ui/core/model/list_model.h"
+#include "ui/core/model/result_index.h"
 #include "ui/core/sort.h"
 #include "ui/core/vornacle.h"
-#include "ui/filters/result_index.h"
-#include "ui/window/list_model.h"
 
 namespace vornacle::ui {
 
@@ -317,8 +317,9 @@ class Counter {
 };
 
 // The inputs of the suggestions as the view holds them now.
-Vornacle::SuggestionInputs suggestion_inputs(const Vornacle& view) {
-  return {view.query, view.chips, view.editing_chip, view.results.size(), view.drives.size()};
+PaletteState::SuggestionInputs suggestion_inputs(const Vornacle& view) {
+  return {view.palette.query, view.palette.chips, view.palette.editing_chip, view.results.size(),
+          view.drives.size()};
 }
 
 }  // namespace
@@ -371,13 +372,13 @@ std::vector<FilterChip> parse_quantity(std::string_view query, std::optional<std
 }
 
 void build_suggestions(Vornacle& view) {
-  const std::string query = normalise_query(view.query);
-  const bool editing = view.editing_chip && *view.editing_chip < view.chips.size();
-  const FilterChip* edited = editing ? &view.chips[*view.editing_chip] : nullptr;
+  const std::string query = normalise_query(view.palette.query);
+  const bool editing = view.palette.editing_chip && *view.palette.editing_chip < view.palette.chips.size();
+  const FilterChip* edited = editing ? &view.palette.chips[*view.palette.editing_chip] : nullptr;
   std::vector<FilterChip> others;
-  others.reserve(view.chips.size());
-  for (std::size_t i = 0; i < view.chips.size(); ++i) {
-    if (!editing || i != *view.editing_chip) others.push_back(view.chips[i].clone());
+  others.reserve(view.palette.chips.size());
+  for (std::size_t i = 0; i < view.palette.chips.size(); ++i) {
+    if (!editing || i != *view.palette.editing_chip) others.push_back(view.palette.chips[i].clone());
   }
   if (!view.result_index) view.result_index = std::make_unique<ResultIndex>();
   ResultIndex& index = *view.result_index;
@@ -446,7 +447,7 @@ void build_suggestions(Vornacle& view) {
   if (!query.empty()) {
     if (list.size() >= 2) sort_suggestions(list, query);
     if (!edited || edited->kind() == TEXT_KIND) {
-      FilterChip text{FilterChip::Text{std::string(trim(view.query))}};
+      FilterChip text{FilterChip::Text{std::string(trim(view.palette.query))}};
       const MatchCount counts = counter.count(text);
       list.insert(list.begin(), {std::move(text), counts.count, counts.bytes});
     }
@@ -456,17 +457,11 @@ void build_suggestions(Vornacle& view) {
     list.insert(list.begin(), {edited->clone(), counts.count, counts.bytes});
   }
 
-  view.suggestions = std::move(list);
-  if (view.highlighted && !view.suggestions.empty()) {
-    view.highlighted = std::min(*view.highlighted, view.suggestions.size() - 1);
-  } else {
-    view.highlighted.reset();
-  }
-  view.suggestions_built_for = suggestion_inputs(view);
+  view.palette.take_suggestions(std::move(list), suggestion_inputs(view));
 }
 
 void refresh_suggestions(Vornacle& view) {
-  if (view.suggestions_built_for != suggestion_inputs(view)) build_suggestions(view);
+  if (view.palette.suggestions_built_for != suggestion_inputs(view)) build_suggestions(view);
 }
 
 }  // namespace vornacle::ui

@@ -1,7 +1,7 @@
 #pragma once
 // The job-thread bodies of the self-update. Each takes its own reference to the queue and copies of
 // its inputs, posts exactly one message and ends.
-#include "ui/core/job_queue.h"
+#include "ui/jobs/job_queue.h"
 #include "update/release.h"
 
 namespace vornacle::ui {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 namespace vornacle::ui {
 
@@ -23,10 +23,10 @@ class Vornacle;
 [[nodiscard]] std::vector<FilterChip> parse_quantity(std::string_view query,
                                                      std::optional<std::size_t> edited_kind);
 
-// Rebuilds `view.suggestions` from the typed text, the chips (without the one being edited), the
-// results and the drives, and keeps `view.highlighted` within the new list.
+// Rebuilds `view.palette.suggestions` from the typed text, the chips (without the one being edited), the
+// results and the drives, and keeps the highlight within the new list.
 void build_suggestions(Vornacle& view);
-// Builds `view.suggestions` again when the typed text, the chips, the chip being edited, the results
+// Builds the suggestions again when the typed text, the chips, the chip being edited, the results
 // or the drives changed since they were built; a key that reads them runs before the next frame does.
 void refresh_suggestions(Vornacle& view);
 

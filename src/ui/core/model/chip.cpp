@@ -1,4 +1,4 @@
-#include "ui/filters/chip.h"
+#include "ui/core/model/chip.h"
 
 #include <QString>
 #include <algorithm>
