@@ -130,16 +130,16 @@ int clear_items(const Options& options, const std::vector<scanner::ScanItem>& it
     const auto& item = items[i];
     // clear_items promises one outcome per item; a missing one is a failure, never a success.
     const scanner::ClearOutcome outcome =
-        i < outcomes.size() ? outcomes[i] : scanner::ClearOutcome("not cleared");
+        i < outcomes.size() ? outcomes[i] : scanner::ClearOutcome(platform::Failure{"not cleared"});
     nlohmann::ordered_json object = item_json(item);
-    if (!outcome) {
+    if (outcome.ok()) {
       object["cleared"] = true;
       ++cleared;
       freed += item.bytes;
     } else {
       object["cleared"] = false;
-      object["error"] = *outcome;
-      failures += failed_line(shown_path(item), *outcome);
+      object["error"] = outcome.error();
+      failures += failed_line(shown_path(item), outcome.error());
     }
     array.push_back(std::move(object));
   }

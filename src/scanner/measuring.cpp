@@ -98,7 +98,7 @@ void MeasuringPool::submit(std::function<void()> task) {
   core_->work.notify_one();
   if (!start) return;
   // A thread that cannot start leaves its share to the others and to the walks, which help.
-  if (core_->start_thread([core = core_] { Core::run_thread(core); })) {
+  if (!core_->start_thread([core = core_] { Core::run_thread(core); }).ok()) {
     std::lock_guard lock(core_->mutex);
     --core_->started;
   }

@@ -122,8 +122,8 @@ void run_clear(std::vector<scanner::ScanItem> items, bool permanent, JobQueue qu
   const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(items, permanent, jobs.stop());
   JobMessage::Cleared cleared;
   for (std::size_t i = 0; i < items.size() && i < outcomes.size(); ++i) {
-    if (outcomes[i]) {
-      cleared.failures.push_back({items[i].path, *outcomes[i]});
+    if (!outcomes[i].ok()) {
+      cleared.failures.push_back({items[i].path, outcomes[i].error()});
     } else {
       cleared.cleared.push_back(items[i].path);
       cleared.freed += items[i].bytes;
