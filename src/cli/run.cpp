@@ -39,9 +39,9 @@ int usage_error(const UsageError& error) {
 // Writes the text on standard output and gives `code`, or reports a failed write (a full disk, a closed
 // stream) and gives 1: output that did not arrive whole is no success.
 int print(std::string_view text, int code) {
-  const std::optional<std::string> failure = platform::write_standard_output(text);
-  if (!failure) return code;
-  platform::write_standard_error("vornacle: cannot write the output: " + *failure + "\n");
+  const platform::Status written = platform::write_standard_output(text);
+  if (written.ok()) return code;
+  platform::write_standard_error("vornacle: cannot write the output: " + written.error() + "\n");
   return EXIT_SOME_FAILED;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/native.h"
+#include "platform/result.h"
 
 namespace vornacle::platform {
 
@@ -30,18 +31,17 @@ namespace vornacle::platform {
 // writes of the same target left behind are removed first (see remove_stale_temporaries).
 [[nodiscard]] bool write_file_atomically(const std::filesystem::path& path, std::string_view contents);
 
-// The swap of a program file for its update. Each gives nothing on success, else the system's text for
-// the failure. On Windows a virus scanner or an indexer holds a fresh file open for a moment, and a
+// The swap of a program file for its update. Each is done, or fails with the system's text for the
+// failure. On Windows a virus scanner or an indexer holds a fresh file open for a moment, and a
 // program file stays in use a moment after its process ended; a rename or removal that meets a
 // sharing violation or a denied access then is tried again a few times, as write_file_atomically does.
 //
 // Writes what the system still holds of the file to the disk (FlushFileBuffers, fsync).
-[[nodiscard]] std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path);
+[[nodiscard]] Status flush_file_to_disk(const std::filesystem::path& path);
 // Renames `from` to `to`, replacing a file there.
-[[nodiscard]] std::optional<std::string> rename_file_retrying(const std::filesystem::path& from,
-                                                              const std::filesystem::path& to);
+[[nodiscard]] Status rename_file_retrying(const std::filesystem::path& from, const std::filesystem::path& to);
 // Removes a file; one that is not there counts as removed.
-[[nodiscard]] std::optional<std::string> remove_file_retrying(const std::filesystem::path& path);
+[[nodiscard]] Status remove_file_retrying(const std::filesystem::path& path);
 
 // Whether `name` has the form of the temporary files that write_file_atomically makes for a target
 // named `target_name`: ".{target}.XXXXXX" with six letters or digits on POSIX, ".{target}.{process}-

@@ -157,21 +157,20 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
 }
 
 // A program file can be renamed and removed while it runs or is read; nothing here needs a retry.
-std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path) {
+Status flush_file_to_disk(const std::filesystem::path& path) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  if (!fd.valid() || ::fsync(fd.get()) != 0) return std::generic_category().message(errno);
-  return std::nullopt;
+  if (!fd.valid() || ::fsync(fd.get()) != 0) return Failure{std::generic_category().message(errno)};
+  return {};
 }
 
-std::optional<std::string> rename_file_retrying(const std::filesystem::path& from,
-                                                const std::filesystem::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return std::generic_category().message(errno);
-  return std::nullopt;
+Status rename_file_retrying(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return Failure{std::generic_category().message(errno)};
+  return {};
 }
 
-std::optional<std::string> remove_file_retrying(const std::filesystem::path& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return std::generic_category().message(errno);
-  return std::nullopt;
+Status remove_file_retrying(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failure{std::generic_category().message(errno)};
+  return {};
 }
 
 }  // namespace vornacle::platform

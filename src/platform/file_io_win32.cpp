@@ -87,9 +87,9 @@ bool replace_file(const std::wstring& temporary, const std::filesystem::path& ta
 // A program file of tens of megabytes takes a scanner longer than a settings file: up to a second.
 constexpr int PROGRAM_FILE_ATTEMPTS = 20;
 
-std::optional<std::string> failure(bool done) {
-  if (done) return std::nullopt;
-  return windows_error_text(::GetLastError());
+Status failure(bool done) {
+  if (done) return {};
+  return Failure{windows_error_text(::GetLastError())};
 }
 
 bool is_digits(NativeView text) {
@@ -198,7 +198,7 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
   return true;
 }
 
-std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path) {
+Status flush_file_to_disk(const std::filesystem::path& path) {
   // The system keeps one cache per file, so any handle with write access flushes what others wrote.
   Handle file(::CreateFileW(extended_path(path).c_str(), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -207,8 +207,7 @@ std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path)
   return failure(::FlushFileBuffers(file.get()) != 0);
 }
 
-std::optional<std::string> rename_file_retrying(const std::filesystem::path& from,
-                                                const std::filesystem::path& to) {
+Status rename_file_retrying(const std::filesystem::path& from, const std::filesystem::path& to) {
   const std::wstring source = extended_path(from);
   const std::wstring target = extended_path(to);
   return failure(retry_while_held(PROGRAM_FILE_ATTEMPTS, [&] {
@@ -217,7 +216,7 @@ std::optional<std::string> rename_file_retrying(const std::filesystem::path& fro
   }));
 }
 
-std::optional<std::string> remove_file_retrying(const std::filesystem::path& path) {
+Status remove_file_retrying(const std::filesystem::path& path) {
   const std::wstring file = extended_path(path);
   return failure(retry_while_held(PROGRAM_FILE_ATTEMPTS, [&] {
     if (::DeleteFileW(file.c_str())) return true;

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace vornacle::update {
 
 // The version of this copy, compared with the manifest's.
@@ -53,7 +55,7 @@ struct NoUpdate {
 
 using CheckResult = std::variant<Release, NoUpdate, Failure>;
 
-// Empty when the update was installed, else the failure text.
-using InstallOutcome = std::optional<std::string>;
+// Done when the update was installed, else the failure text.
+using InstallOutcome = platform::Status;
 
 }  // namespace vornacle::update
