@@ -90,15 +90,15 @@ RunResult run_to_end(const HiddenCommand& command) {
 }
 
 TaskOutcome outcome_of(RunResult result) {
-  if (std::string* failure = std::get_if<std::string>(&result)) return std::move(*failure);
+  if (std::string* failure = std::get_if<std::string>(&result)) return platform::Failure{std::move(*failure)};
   const Finished& finished = std::get<Finished>(result);
-  if (finished.exit_code == 0) return std::nullopt;
+  if (finished.exit_code == 0) return {};
   const std::string error = platform::lossy_utf8(finished.error);
-  if (!trim(error).empty()) return std::string(trim(error));
+  if (!trim(error).empty()) return platform::Failure{std::string(trim(error))};
   const std::string output = platform::lossy_utf8(finished.output);
-  if (!trim(output).empty()) return std::string(trim(output));
+  if (!trim(output).empty()) return platform::Failure{std::string(trim(output))};
   // A failure that printed nothing still needs a reason the notice can show.
-  return finished.program + " ended with exit code " + std::to_string(finished.exit_code);
+  return platform::Failure{finished.program + " ended with exit code " + std::to_string(finished.exit_code)};
 }
 
 // ---- The definition file ----
@@ -109,13 +109,13 @@ TaskOutcome write_file(const fs::path& path, std::string_view bytes) {
 #else
   std::FILE* file = std::fopen(path.c_str(), "wb");
 #endif
-  if (file == nullptr) return std::generic_category().message(errno);
+  if (file == nullptr) return platform::Failure{std::generic_category().message(errno)};
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const int write_error = errno;
   const bool closed = std::fclose(file) == 0;
-  if (!written) return std::generic_category().message(write_error);
-  if (!closed) return std::generic_category().message(errno);
-  return std::nullopt;
+  if (!written) return platform::Failure{std::generic_category().message(write_error)};
+  if (!closed) return platform::Failure{std::generic_category().message(errno)};
+  return {};
 }
 
 // ---- The crontab ----
@@ -152,15 +152,16 @@ struct CurrentCrontab {
 
 CurrentCrontab read_crontab(const fs::path& crontab) {
   RunResult result = run_to_end(HiddenCommand{crontab, {"-l"}, std::nullopt, COMMAND_LIMIT_SECONDS});
-  if (std::string* failure = std::get_if<std::string>(&result)) return {{}, std::move(*failure)};
+  if (std::string* failure = std::get_if<std::string>(&result))
+    return {{}, platform::Failure{std::move(*failure)}};
   Finished& finished = std::get<Finished>(result);
-  if (finished.exit_code == 0) return {std::move(finished.output), std::nullopt};
+  if (finished.exit_code == 0) return {std::move(finished.output), {}};
   // "no crontab for <user>", with a failing exit code, is how crontab says the table is empty.
   if (finished.error.find("no crontab for") != std::string::npos ||
       finished.output.find("no crontab for") != std::string::npos) {
     return {};
   }
-  return {{}, outcome_of(std::move(finished)).value_or(std::string{})};
+  return {{}, outcome_of(std::move(finished))};
 }
 
 TaskOutcome write_crontab(const fs::path& crontab, std::string text) {
@@ -243,11 +244,11 @@ std::vector<std::string> schtasks_arguments(SchtasksAction action, const fs::pat
 
 TaskOutcome install_task_with_schtasks(const fs::path& schtasks, const fs::path& executable,
                                        const fs::path& temporary_folder) {
-  if (executable.empty()) return std::string("Couldn't tell where this program is");
+  if (executable.empty()) return platform::Failure{"Couldn't tell where this program is"};
   const std::string definition =
       utf16le_with_bom(task_definition(task_command_path(platform::path_text(executable))));
   const fs::path file = temporary_folder / platform::path_from_text(TASK_FILE_NAME);
-  if (TaskOutcome failure = write_file(file, definition)) return failure;
+  if (TaskOutcome written = write_file(file, definition); !written.ok()) return written;
   TaskOutcome outcome = run_hidden(
       HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Register, file), {}, COMMAND_LIMIT_SECONDS});
   std::error_code ignored;
@@ -263,7 +264,7 @@ bool task_exists_with_schtasks(const fs::path& schtasks) {
 }
 
 TaskOutcome remove_task_with_schtasks(const fs::path& schtasks) {
-  if (!task_exists_with_schtasks(schtasks)) return std::nullopt;
+  if (!task_exists_with_schtasks(schtasks)) return {};
   return run_hidden(
       HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Remove), {}, COMMAND_LIMIT_SECONDS});
 }
@@ -325,21 +326,22 @@ std::string crontab_with_task(std::string_view crontab, std::optional<std::strin
 
 TaskOutcome install_task_with_crontab(const fs::path& crontab, const fs::path& executable) {
   const std::optional<std::string> line = crontab_task_line(executable);
-  if (!line) return std::string("Couldn't schedule this program: its path is empty or holds a line break");
+  if (!line)
+    return platform::Failure{"Couldn't schedule this program: its path is empty or holds a line break"};
   CurrentCrontab current = read_crontab(crontab);
-  if (current.failure) return current.failure;
+  if (!current.failure.ok()) return current.failure;
   return write_crontab(crontab, crontab_with_task(current.table, *line));
 }
 
 bool task_exists_with_crontab(const fs::path& crontab) {
   const CurrentCrontab current = read_crontab(crontab);
-  return !current.failure && crontab_has_task(current.table);
+  return current.failure.ok() && crontab_has_task(current.table);
 }
 
 TaskOutcome remove_task_with_crontab(const fs::path& crontab) {
   // As with the Task Scheduler, a table that cannot be read holds no task to remove.
   const CurrentCrontab current = read_crontab(crontab);
-  if (current.failure || !crontab_has_task(current.table)) return std::nullopt;
+  if (!current.failure.ok() || !crontab_has_task(current.table)) return {};
   return write_crontab(crontab, crontab_with_task(current.table, std::nullopt));
 }
 

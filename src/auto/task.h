@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace vornacle::autoclean {
 
 inline constexpr std::string_view TASK_NAME = "Vornacle Auto-clean";
@@ -19,8 +21,8 @@ inline constexpr std::string_view AUTO_CLEAN_ARGUMENT = "--auto-clean";
 // Written to the temporary folder just before registering, deleted right after.
 inline constexpr std::string_view TASK_FILE_NAME = "vornacle-task.xml";
 
-// Nothing on success, otherwise a failure text to show; never empty.
-using TaskOutcome = std::optional<std::string>;
+// Done, or a failure text to show; never empty.
+using TaskOutcome = platform::Status;
 
 // How long schtasks or crontab may take before it is stopped: either answers within a second or two
 // unless something is wrong with it.

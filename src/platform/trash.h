@@ -16,12 +16,14 @@
 // reparse point on Windows), checked just before the move, and when another file system (a volume)
 // is mounted in it, which a move would carry along.
 #include <filesystem>
+
 #include "platform/result.h"
 
 namespace vornacle::platform {
 
-// Done when the path is in the Recycle Bin. Otherwise fails with one line: "The Recycle Bin operation failed: "
-// followed by the service's own description of the failure. A link is moved as the link itself.
+// Done when the path is in the Recycle Bin. Otherwise fails with one line: "The Recycle Bin
+// operation failed: " followed by the service's own description of the failure. A link is moved as
+// the link itself.
 [[nodiscard]] Status move_to_trash(const std::filesystem::path& path);
 
 }  // namespace vornacle::platform

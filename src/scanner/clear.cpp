@@ -39,7 +39,8 @@ std::string failure_text(std::string_view output) {
 }
 
 ClearOutcome run_clear_command(const ScanItem& item, const ClearAction::Command& command) {
-  if (command.argv.empty()) return platform::Failure{"couldn't run " + command_text(item).value_or(std::string())};
+  if (command.argv.empty())
+    return platform::Failure{"couldn't run " + command_text(item).value_or(std::string())};
   const std::vector<std::string> arguments(command.argv.begin() + 1, command.argv.end());
   const std::optional<CommandResult> result =
       run_command(platform::path_from_text(command.argv.front()), arguments, COMMAND_LIMIT_SECONDS);

@@ -33,9 +33,11 @@ TEST(ClearItems, CommandOutcomes) {
       {shell_item("echo 'Error: something odd' >&2; exit 0"), {}},
       {shell_item("printf '\\n   \\n\\t\\n'; exit 1"), platform::Failure{"command failed"}},
       {shell_item("exit 7"), platform::Failure{"command failed"}},
-      {shell_item("printf '\\n   no space left  \\r\\nsecond line\\n'; exit 1"), platform::Failure{"no space left"}},
+      {shell_item("printf '\\n   no space left  \\r\\nsecond line\\n'; exit 1"),
+       platform::Failure{"no space left"}},
       // Standard error comes after standard output, so its line counts only when output is blank.
-      {shell_item("echo '  ' ; echo 'daemon not running' >&2; exit 1"), platform::Failure{"daemon not running"}},
+      {shell_item("echo '  ' ; echo 'daemon not running' >&2; exit 1"),
+       platform::Failure{"daemon not running"}},
       {command_item({tree.path("bin/docker.exe").string(), "image", "prune", "-a", "-f"}),
        platform::Failure{"couldn't run docker image prune -a -f"}},
   };
