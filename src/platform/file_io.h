@@ -27,9 +27,10 @@ namespace vornacle::platform {
 // Replaces `path` with `contents` so that a reader sees either the old file or the new one, never a
 // part: the folder is created first, the text goes to a temporary file beside the target, is flushed
 // to the disk and is then renamed over the target. On failure the temporary file is removed and the
-// target is left as it was. True when the new contents are in place. Temporary files that earlier
-// writes of the same target left behind are removed first (see remove_stale_temporaries).
-[[nodiscard]] bool write_file_atomically(const std::filesystem::path& path, std::string_view contents);
+// target is left as it was. Done when the new contents are in place, else the system's text for the
+// step that failed. Temporary files that earlier writes of the same target left behind are removed
+// first (see remove_stale_temporaries).
+[[nodiscard]] Status write_file_atomically(const std::filesystem::path& path, std::string_view contents);
 
 // The swap of a program file for its update. Each is done, or fails with the system's text for the
 // failure. On Windows a virus scanner or an indexer holds a fresh file open for a moment, and a

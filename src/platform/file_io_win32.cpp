@@ -172,7 +172,7 @@ std::optional<std::string> read_file_end(const std::filesystem::path& path, std:
   return read_up_to(file.get(), size - start, max_bytes);
 }
 
-bool write_file_atomically(const std::filesystem::path& path, std::string_view contents) {
+Status write_file_atomically(const std::filesystem::path& path, std::string_view contents) {
   const std::filesystem::path folder = path.parent_path().empty() ? L"." : path.parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -184,18 +184,23 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
     temporary = temporary_name(folder, path);
     created = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
-    if (created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
+    if (created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
+      return Failure{windows_error_text(::GetLastError())};
   }
   Handle file(created);
-  if (!file.valid()) return false;
+  if (!file.valid()) return Failure{windows_error_text(::GetLastError())};
 
   const bool written = write_all(file.get(), contents) && ::FlushFileBuffers(file.get()) != 0;
+  const DWORD write_error = ::GetLastError();
   const bool closed = file.close();
-  if (!written || !closed || !replace_file(temporary, path)) {
+  const DWORD close_error = ::GetLastError();
+  const bool replaced = written && closed && replace_file(temporary, path);
+  if (!replaced) {
+    const DWORD failed = !written ? write_error : !closed ? close_error : ::GetLastError();
     ::DeleteFileW(temporary.c_str());
-    return false;
+    return Failure{windows_error_text(failed)};
   }
-  return true;
+  return {};
 }
 
 Status flush_file_to_disk(const std::filesystem::path& path) {
