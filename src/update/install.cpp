@@ -148,7 +148,7 @@ InstallOutcome install_update(const Release& release, const std::optional<fs::pa
 
   const fs::path new_file = new_file_for(*executable);
   DownloadFile download(new_file);
-  const std::optional<Failure> failure = fetch_streamed(
+  const platform::Status fetched = fetch_streamed(
       release.url, DOWNLOAD_LIMIT, time_limit,
       [&download](const std::uint8_t* data, std::size_t size) { return download.add(data, size); });
   // A piece that could not be written stopped the download; the file's error is the one to tell.
@@ -156,9 +156,9 @@ InstallOutcome install_update(const Release& release, const std::optional<fs::pa
     download.discard();
     return install_failed(*executable, *download.write_error());
   }
-  if (failure) {
+  if (!fetched.ok()) {
     download.discard();
-    return platform::Failure{failure->text};
+    return fetched;
   }
   if (!download.finish()) {
     download.discard();

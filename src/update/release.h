@@ -35,10 +35,7 @@ inline constexpr std::chrono::seconds DOWNLOAD_TIME_LIMIT{1800};
 using Bytes = std::vector<std::uint8_t>;
 
 // A failure the window shows as it is.
-struct Failure {
-  std::string text;
-  friend bool operator==(const Failure&, const Failure&) = default;
-};
+using Failure = platform::Failure;
 
 // A newer version on offer, taken from a manifest whose signature verified.
 struct Release {
