@@ -31,7 +31,7 @@ constexpr auto POLL_INTERVAL = 100ms;
 constexpr auto PROGRESS_INTERVAL = 400ms;
 
 int usage_error(const UsageError& error) {
-  platform::write_standard_error("vornacle: " + platform::visible_text(error.message) +
+  platform::write_standard_error("vornacle: " + platform::visible_text(error.text) +
                                  "\nRun `vornacle --help` for usage.\n");
   return EXIT_BAD_USAGE;
 }
@@ -157,8 +157,8 @@ int run(const std::vector<std::string>& arguments) {
 
 int run(const std::vector<std::string>& arguments, const DriveList& list_drives) {
   Parsed<Request> parsed = parse_arguments(arguments);
-  if (const auto* error = std::get_if<UsageError>(&parsed)) return usage_error(*error);
-  Request& request = std::get<Request>(parsed);
+  if (!parsed.ok()) return usage_error(parsed.failure());
+  Request& request = parsed.value();
   if (std::holds_alternative<ShowHelp>(request)) {
     return print(usage_text(), EXIT_DONE);
   }
