@@ -50,12 +50,12 @@ bool update_data_file(std::string_view name,
   const platform::FileLock lock = platform::lock_file(*folder / LOCK_FILE, LOCK_PATIENCE);
   const std::filesystem::path file = *folder / name;
   const std::optional<std::string> text = change(platform::read_file(file, MAX_FILE_BYTES));
-  return text && platform::write_file_atomically(file, *text);
+  return text && platform::write_file_atomically(file, *text).ok();
 }
 
 bool write_data_file_under_lock(std::string_view name, std::string_view text) {
   const std::optional<std::filesystem::path> file = data_file(name);
-  return file && platform::write_file_atomically(*file, text);
+  return file && platform::write_file_atomically(*file, text).ok();
 }
 
 }  // namespace vornacle::autoclean

@@ -46,17 +46,17 @@ CommandRun run_to_end(const HiddenCommand& command) {
 }
 
 TaskOutcome outcome_of(CommandRun result) {
-  if (std::string* failure = std::get_if<std::string>(&result)) return std::move(*failure);
+  if (std::string* failure = std::get_if<std::string>(&result)) return platform::Failure{std::move(*failure)};
   const FinishedCommand& finished = std::get<FinishedCommand>(result);
-  if (finished.exit_code == 0) return std::nullopt;
+  if (finished.exit_code == 0) return {};
   const std::string error = platform::lossy_utf8(finished.error);
   if (const std::string_view said = platform::trim_ascii_white_space(error); !said.empty())
-    return std::string(said);
+    return platform::Failure{std::string(said)};
   const std::string output = platform::lossy_utf8(finished.output);
   if (const std::string_view said = platform::trim_ascii_white_space(output); !said.empty())
-    return std::string(said);
+    return platform::Failure{std::string(said)};
   // A failure that printed nothing still needs a reason the notice can show.
-  return finished.program + " ended with exit code " + std::to_string(finished.exit_code);
+  return platform::Failure{finished.program + " ended with exit code " + std::to_string(finished.exit_code)};
 }
 
 TaskOutcome run_hidden(const HiddenCommand& command) {

@@ -8,10 +8,12 @@
 #include <variant>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace vornacle::autoclean {
 
-// Nothing on success, otherwise a failure text to show; never empty.
-using TaskOutcome = std::optional<std::string>;
+// Done, or a failure text to show; never empty.
+using TaskOutcome = platform::Status;
 
 // How long schtasks or crontab may take before it is stopped: either answers within a second or two
 // unless something is wrong with it.

@@ -15,7 +15,7 @@ Run count_run(const std::vector<scanner::ScanItem>& items, const std::vector<sca
   run.at = at;
   run.scheduled = scheduled;
   for (std::size_t i = 0; i < items.size() && i < outcomes.size(); ++i) {
-    if (outcomes[i]) {
+    if (!outcomes[i].ok()) {
       ++run.failed;
     } else {
       ++run.items;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "auto/hidden_command.h"
+#include "platform/result.h"
 
 namespace vornacle::autoclean {
 

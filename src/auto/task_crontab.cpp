@@ -45,15 +45,16 @@ struct CurrentCrontab {
 
 CurrentCrontab read_crontab(const fs::path& crontab) {
   CommandRun result = run_to_end(HiddenCommand{crontab, {"-l"}, std::nullopt, COMMAND_LIMIT_SECONDS});
-  if (std::string* failure = std::get_if<std::string>(&result)) return {{}, std::move(*failure)};
+  if (std::string* failure = std::get_if<std::string>(&result))
+    return {{}, platform::Failure{std::move(*failure)}};
   FinishedCommand& finished = std::get<FinishedCommand>(result);
-  if (finished.exit_code == 0) return {std::move(finished.output), std::nullopt};
+  if (finished.exit_code == 0) return {std::move(finished.output), {}};
   // "no crontab for <user>", with a failing exit code, is how crontab says the table is empty.
   if (finished.error.find("no crontab for") != std::string::npos ||
       finished.output.find("no crontab for") != std::string::npos) {
     return {};
   }
-  return {{}, outcome_of(std::move(finished)).value_or(std::string{})};
+  return {{}, outcome_of(std::move(finished))};
 }
 
 TaskOutcome write_crontab(const fs::path& crontab, std::string text) {
@@ -115,21 +116,22 @@ std::string crontab_with_task(std::string_view crontab, std::optional<std::strin
 
 TaskOutcome install_task_with_crontab(const fs::path& crontab, const fs::path& executable) {
   const std::optional<std::string> line = crontab_task_line(executable);
-  if (!line) return std::string("Couldn't schedule this program: its path is empty or holds a line break");
+  if (!line)
+    return platform::Failure{"Couldn't schedule this program: its path is empty or holds a line break"};
   CurrentCrontab current = read_crontab(crontab);
-  if (current.failure) return current.failure;
+  if (!current.failure.ok()) return current.failure;
   return write_crontab(crontab, crontab_with_task(current.table, *line));
 }
 
 bool task_exists_with_crontab(const fs::path& crontab) {
   const CurrentCrontab current = read_crontab(crontab);
-  return !current.failure && crontab_has_task(current.table);
+  return current.failure.ok() && crontab_has_task(current.table);
 }
 
 TaskOutcome remove_task_with_crontab(const fs::path& crontab) {
   // As with the Task Scheduler, a table that cannot be read holds no task to remove.
   const CurrentCrontab current = read_crontab(crontab);
-  if (current.failure || !crontab_has_task(current.table)) return std::nullopt;
+  if (!current.failure.ok() || !crontab_has_task(current.table)) return {};
   return write_crontab(crontab, crontab_with_task(current.table, std::nullopt));
 }
 

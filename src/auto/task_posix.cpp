@@ -19,7 +19,7 @@ std::optional<std::filesystem::path> crontab_program() {
 
 TaskOutcome install_task(const std::filesystem::path& executable) {
   const std::optional<std::filesystem::path> crontab = crontab_program();
-  if (!crontab) return platform::system_error_text(ENOENT);
+  if (!crontab) return platform::Failure{platform::system_error_text(ENOENT)};
   return install_task_with_crontab(*crontab, executable);
 }
 
@@ -31,7 +31,7 @@ bool task_exists() {
 TaskOutcome remove_task() {
   // Without crontab there is no table, and so no task to remove.
   const std::optional<std::filesystem::path> crontab = crontab_program();
-  if (!crontab) return std::nullopt;
+  if (!crontab) return {};
   return remove_task_with_crontab(*crontab);
 }
 

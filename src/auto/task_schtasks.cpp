@@ -107,11 +107,11 @@ std::vector<std::string> schtasks_arguments(SchtasksAction action, const fs::pat
 
 TaskOutcome install_task_with_schtasks(const fs::path& schtasks, const fs::path& executable,
                                        const fs::path& temporary_folder) {
-  if (executable.empty()) return std::string("Couldn't tell where this program is");
+  if (executable.empty()) return platform::Failure{"Couldn't tell where this program is"};
   const std::string definition =
       utf16le_with_bom(task_definition(task_command_path(platform::path_text(executable))));
   const fs::path file = temporary_folder / platform::path_from_text(TASK_FILE_NAME);
-  if (TaskOutcome failure = platform::write_file(file, definition)) return failure;
+  if (TaskOutcome written = platform::write_file(file, definition); !written.ok()) return written;
   TaskOutcome outcome = run_hidden(
       HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Register, file), {}, COMMAND_LIMIT_SECONDS});
   std::error_code ignored;
@@ -127,7 +127,7 @@ bool task_exists_with_schtasks(const fs::path& schtasks) {
 }
 
 TaskOutcome remove_task_with_schtasks(const fs::path& schtasks) {
-  if (!task_exists_with_schtasks(schtasks)) return std::nullopt;
+  if (!task_exists_with_schtasks(schtasks)) return {};
   return run_hidden(
       HiddenCommand{schtasks, schtasks_arguments(SchtasksAction::Remove), {}, COMMAND_LIMIT_SECONDS});
 }

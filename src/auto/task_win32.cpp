@@ -27,9 +27,9 @@ constexpr int FILE_NOT_FOUND = 2;
 
 TaskOutcome install_task(const std::filesystem::path& executable) {
   const std::optional<std::filesystem::path> temporary = platform::known_folder(platform::KnownFolder::Temp);
-  if (!temporary) return platform::last_error_text();
+  if (!temporary) return platform::Failure{platform::last_error_text()};
   const std::optional<std::filesystem::path> schtasks = schtasks_program();
-  if (!schtasks) return platform::system_error_text(FILE_NOT_FOUND);
+  if (!schtasks) return platform::Failure{platform::system_error_text(FILE_NOT_FOUND)};
   return install_task_with_schtasks(*schtasks, executable, *temporary);
 }
 
@@ -41,7 +41,7 @@ bool task_exists() {
 TaskOutcome remove_task() {
   // The query cannot find a task without schtasks, and a task that is not there is removed already.
   const std::optional<std::filesystem::path> schtasks = schtasks_program();
-  if (!schtasks) return std::nullopt;
+  if (!schtasks) return {};
   return remove_task_with_schtasks(*schtasks);
 }
 

@@ -192,33 +192,33 @@ UsageError unknown_option(std::string_view argument) {
 
 // A parsed value goes into its member; a bad one leaves the member alone and is the error.
 template <typename T>
-std::optional<UsageError> store(Parsed<T> parsed, T& member) {
-  if (auto* error = std::get_if<UsageError>(&parsed)) return std::move(*error);
-  member = std::get<T>(std::move(parsed));
-  return std::nullopt;
+platform::Status store(Parsed<T> parsed, T& member) {
+  if (!parsed.ok()) return parsed.failure();
+  member = std::move(parsed).value();
+  return {};
 }
 
 // Applies one option to the record; a value option gets its value. Errors come from the value.
-std::optional<UsageError> apply(Options& options, OptionEffect effect, std::string_view value) {
+platform::Status apply(Options& options, OptionEffect effect, std::string_view value) {
   switch (effect) {
     case OptionEffect::Yes:
       options.yes = true;
-      return std::nullopt;
+      return {};
     case OptionEffect::DryRun:
       options.yes = false;
-      return std::nullopt;
+      return {};
     case OptionEffect::Json:
       options.json = true;
-      return std::nullopt;
+      return {};
     case OptionEffect::IncludeReview:
       options.include_review = true;
-      return std::nullopt;
+      return {};
     case OptionEffect::IncludeDirty:
       options.include_dirty = true;
-      return std::nullopt;
+      return {};
     case OptionEffect::Permanent:
       options.permanent = true;
-      return std::nullopt;
+      return {};
     case OptionEffect::Kinds:
       return store(parse_kinds(value), options.kinds);
     case OptionEffect::MinSize:
@@ -226,7 +226,7 @@ std::optional<UsageError> apply(Options& options, OptionEffect effect, std::stri
     case OptionEffect::OlderThan:
       return store(parse_age(value), options.older_than);
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -244,8 +244,8 @@ Parsed<std::vector<ItemKind>> parse_kinds(std::string_view value) {
   while (true) {
     const std::size_t comma = value.find(',');
     auto kind = parse_kind(value.substr(0, comma));
-    if (auto* error = std::get_if<UsageError>(&kind)) return *error;
-    kinds.push_back(std::get<ItemKind>(kind));
+    if (!kind.ok()) return kind.failure();
+    kinds.push_back(kind.value());
     if (comma == std::string_view::npos) break;
     value.remove_prefix(comma + 1);
   }
@@ -334,7 +334,8 @@ Parsed<Request> parse_arguments(const std::vector<std::string>& arguments) {
       if (at + 1 >= arguments.size()) return UsageError{argument + " needs a value"};
       value = arguments[++at];
     }
-    if (auto error = apply(options, option->effect, value)) return *error;
+    if (const platform::Status applied = apply(options, option->effect, value); !applied.ok())
+      return applied.failure();
   }
 
   if (options.yes && !options.clean) return UsageError{"--yes only applies to `clean`"};

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/result.h"
 #include "scanner/scan_item.h"
 
 namespace vornacle::cli {
@@ -31,14 +32,12 @@ struct Options {
   bool json = false;
 };
 
-// A bad command line: the text that follows "vornacle: " on standard error.
-struct UsageError {
-  std::string message;
-  friend bool operator==(const UsageError&, const UsageError&) = default;
-};
+// A bad command line: the failure's text follows "vornacle: " on standard error.
+using UsageError = platform::Failure;
 
+// The parsed value, or the usage error.
 template <typename T>
-using Parsed = std::variant<T, UsageError>;
+using Parsed = platform::Result<T>;
 
 // What argument 1 asked for.
 struct ShowHelp {};

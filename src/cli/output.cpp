@@ -108,13 +108,13 @@ void ItemJsonStream::add(const scanner::ScanItem& item) {
   text_ += "\n  }";
 }
 
-void ItemJsonStream::add_cleared(const scanner::ScanItem& item, const std::optional<std::string>& failure) {
+void ItemJsonStream::add_cleared(const scanner::ScanItem& item, const platform::Status& outcome) {
   open_item(item);
   append_key(text_, "cleared");
-  text_ += failure ? "false" : "true";
-  if (failure) {
+  text_ += outcome.ok() ? "true" : "false";
+  if (!outcome.ok()) {
     append_key(text_, "error");
-    append_json_string(text_, *failure);
+    append_json_string(text_, outcome.error());
   }
   text_ += "\n  }";
 }

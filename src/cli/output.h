@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.h"
 #include "scanner/scan_item.h"
 
 namespace vornacle::cli {
@@ -26,7 +27,7 @@ class ItemJsonStream {
  public:
   void add(const scanner::ScanItem& item);
   // After clearing: "cleared", and "error" with the failure's text when it failed.
-  void add_cleared(const scanner::ScanItem& item, const std::optional<std::string>& failure);
+  void add_cleared(const scanner::ScanItem& item, const platform::Status& outcome);
   // Closes the array ("[]" when nothing was added) and ends it with a line feed.
   void finish();
   [[nodiscard]] std::string& text() { return text_; }

@@ -32,7 +32,7 @@ constexpr auto POLL_INTERVAL = 100ms;
 constexpr auto PROGRESS_INTERVAL = 400ms;
 
 int usage_error(const UsageError& error) {
-  platform::write_standard_error("vornacle: " + platform::visible_text(error.message) +
+  platform::write_standard_error("vornacle: " + platform::visible_text(error.text) +
                                  "\nRun `vornacle --help` for usage.\n");
   return EXIT_BAD_USAGE;
 }
@@ -44,20 +44,20 @@ class StreamedOutput {
   // Writes the text out once it has grown to a piece's size (and then empties it).
   void write_some(std::string& text) {
     if (text.size() < PIECE_BYTES) return;
-    if (!failure_) failure_ = platform::write_standard_output(text);
+    if (written_.ok()) written_ = platform::write_standard_output(text);
     text.clear();
   }
   // Writes the rest and gives `code`, or 1 when any write failed.
   int finish(std::string_view rest, int code) {
-    if (!failure_) failure_ = platform::write_standard_output(rest);
-    if (!failure_) return code;
-    platform::write_standard_error("vornacle: cannot write the output: " + *failure_ + "\n");
+    if (written_.ok()) written_ = platform::write_standard_output(rest);
+    if (written_.ok()) return code;
+    platform::write_standard_error("vornacle: cannot write the output: " + written_.error() + "\n");
     return EXIT_SOME_FAILED;
   }
 
  private:
   static constexpr std::size_t PIECE_BYTES = 64 * 1024;
-  std::optional<std::string> failure_;
+  platform::Status written_;
 };
 
 // Writes the text on standard output and gives `code`, or reports a failed write (a full disk, a closed
@@ -159,12 +159,12 @@ int clear_items(const Options& options, std::deque<HeldItem> kept) {
     const auto& item = items[i];
     // clear_items promises one outcome per item; a missing one is a failure, never a success.
     const scanner::ClearOutcome outcome =
-        i < outcomes.size() ? outcomes[i] : scanner::ClearOutcome("not cleared");
-    if (!outcome) {
+        i < outcomes.size() ? outcomes[i] : scanner::ClearOutcome(platform::Failure{"not cleared"});
+    if (outcome.ok()) {
       ++cleared;
       freed += item.bytes;
     } else {
-      failures += failed_line(shown_path(item), *outcome);
+      failures += failed_line(shown_path(item), outcome.error());
     }
     if (options.json) {
       json.add_cleared(item, outcome);
@@ -188,8 +188,8 @@ int run(const std::vector<std::string>& arguments) {
 
 int run(const std::vector<std::string>& arguments, const DriveList& list_drives) {
   Parsed<Request> parsed = parse_arguments(arguments);
-  if (const auto* error = std::get_if<UsageError>(&parsed)) return usage_error(*error);
-  Request& request = std::get<Request>(parsed);
+  if (!parsed.ok()) return usage_error(parsed.failure());
+  Request& request = parsed.value();
   if (std::holds_alternative<ShowHelp>(request)) {
     return print(usage_text(), EXIT_DONE);
   }

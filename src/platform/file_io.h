@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/native.h"
+#include "platform/result.h"
 
 namespace vornacle::platform {
 
@@ -26,28 +27,27 @@ namespace vornacle::platform {
 // Replaces `path` with `contents` so that a reader sees either the old file or the new one, never a
 // part: the folder is created first, the text goes to a temporary file beside the target, is flushed
 // to the disk and is then renamed over the target. On failure the temporary file is removed and the
-// target is left as it was. True when the new contents are in place. Temporary files that earlier
-// writes of the same target left behind are removed first (see remove_stale_temporaries).
-[[nodiscard]] bool write_file_atomically(const std::filesystem::path& path, std::string_view contents);
+// target is left as it was. Done when the new contents are in place, else the system's text for the
+// step that failed. Temporary files that earlier writes of the same target left behind are removed
+// first (see remove_stale_temporaries).
+[[nodiscard]] Status write_file_atomically(const std::filesystem::path& path, std::string_view contents);
 
 // Writes `contents` to `path`, a new file or one that is replaced, without write_file_atomically's
 // care: for a file that another program reads once and that is removed after it. The folder must
-// exist. Gives nothing on success, else the system's text for the failure.
-[[nodiscard]] std::optional<std::string> write_file(const std::filesystem::path& path,
-                                                    std::string_view contents);
+// exist. Done, or the system's text for the failure.
+[[nodiscard]] Status write_file(const std::filesystem::path& path, std::string_view contents);
 
-// The swap of a program file for its update. Each gives nothing on success, else the system's text for
-// the failure. On Windows a virus scanner or an indexer holds a fresh file open for a moment, and a
+// The swap of a program file for its update. Each is done, or fails with the system's text for the
+// failure. On Windows a virus scanner or an indexer holds a fresh file open for a moment, and a
 // program file stays in use a moment after its process ended; a rename or removal that meets a
 // sharing violation or a denied access then is tried again a few times, as write_file_atomically does.
 //
 // Writes what the system still holds of the file to the disk (FlushFileBuffers, fsync).
-[[nodiscard]] std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path);
+[[nodiscard]] Status flush_file_to_disk(const std::filesystem::path& path);
 // Renames `from` to `to`, replacing a file there.
-[[nodiscard]] std::optional<std::string> rename_file_retrying(const std::filesystem::path& from,
-                                                              const std::filesystem::path& to);
+[[nodiscard]] Status rename_file_retrying(const std::filesystem::path& from, const std::filesystem::path& to);
 // Removes a file; one that is not there counts as removed.
-[[nodiscard]] std::optional<std::string> remove_file_retrying(const std::filesystem::path& path);
+[[nodiscard]] Status remove_file_retrying(const std::filesystem::path& path);
 
 // Whether `name` has the form of the temporary files that write_file_atomically makes for a target
 // named `target_name`: ".{target}.XXXXXX" with six letters or digits on POSIX, ".{target}.{process}-

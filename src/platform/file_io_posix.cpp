@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "platform/system_error.h"
 
 namespace vornacle::platform {
 namespace {
@@ -129,7 +130,7 @@ std::optional<std::string> read_file_end(const std::filesystem::path& path, std:
   return read_up_to(fd.get(), size - start, max_bytes);
 }
 
-bool write_file_atomically(const std::filesystem::path& path, std::string_view contents) {
+Status write_file_atomically(const std::filesystem::path& path, std::string_view contents) {
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -138,7 +139,7 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
   // A hidden name beside the target, so that the rename stays on one file system.
   std::string temporary = (folder / ("." + path.filename().native() + ".XXXXXX")).native();
   Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!fd.valid()) return false;
+  if (!fd.valid()) return Failure{last_error_text()};
 
   // mkostemp creates the file for the owner alone; a file that is replaced keeps its permissions.
   struct stat old_info {};
@@ -146,44 +147,49 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
     ::fchmod(fd.get(), old_info.st_mode & 07777);
   }
 
+  // A short write leaves errno alone; it then counts as an input/output error.
+  errno = 0;
   const bool written = write_all(fd.get(), contents) && ::fsync(fd.get()) == 0;
+  const int write_error = errno;
   const bool closed = fd.close();
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+  const int close_error = errno;
+  const bool renamed = written && closed && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!renamed) {
+    const int failed = !written ? write_error : !closed ? close_error : errno;
     ::unlink(temporary.c_str());
-    return false;
+    return Failure{system_error_text(failed != 0 ? failed : EIO)};
   }
   sync_folder(folder);
-  return true;
+  return {};
 }
 
-std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view contents) {
+Status write_file(const std::filesystem::path& path, std::string_view contents) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!fd.valid()) return std::generic_category().message(errno);
+  if (!fd.valid()) return Failure{std::generic_category().message(errno)};
   if (!write_all(fd.get(), contents)) {
     const int write_error = errno;
     (void)fd.close();
-    return std::generic_category().message(write_error);
+    return Failure{std::generic_category().message(write_error)};
   }
-  if (!fd.close()) return std::generic_category().message(errno);
-  return std::nullopt;
+  if (!fd.close()) return Failure{std::generic_category().message(errno)};
+  return {};
 }
 
 // A program file can be renamed and removed while it runs or is read; nothing here needs a retry.
-std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path) {
+Status flush_file_to_disk(const std::filesystem::path& path) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  if (!fd.valid() || ::fsync(fd.get()) != 0) return std::generic_category().message(errno);
-  return std::nullopt;
+  if (!fd.valid() || ::fsync(fd.get()) != 0) return Failure{std::generic_category().message(errno)};
+  return {};
 }
 
-std::optional<std::string> rename_file_retrying(const std::filesystem::path& from,
-                                                const std::filesystem::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return std::generic_category().message(errno);
-  return std::nullopt;
+Status rename_file_retrying(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return Failure{std::generic_category().message(errno)};
+  return {};
 }
 
-std::optional<std::string> remove_file_retrying(const std::filesystem::path& path) {
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return std::generic_category().message(errno);
-  return std::nullopt;
+Status remove_file_retrying(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Failure{std::generic_category().message(errno)};
+  return {};
 }
 
 }  // namespace vornacle::platform

@@ -87,9 +87,9 @@ bool replace_file(const std::wstring& temporary, const std::filesystem::path& ta
 // A program file of tens of megabytes takes a scanner longer than a settings file: up to a second.
 constexpr int PROGRAM_FILE_ATTEMPTS = 20;
 
-std::optional<std::string> failure(bool done) {
-  if (done) return std::nullopt;
-  return windows_error_text(::GetLastError());
+Status failure(bool done) {
+  if (done) return {};
+  return Failure{windows_error_text(::GetLastError())};
 }
 
 bool is_digits(NativeView text) {
@@ -172,7 +172,7 @@ std::optional<std::string> read_file_end(const std::filesystem::path& path, std:
   return read_up_to(file.get(), size - start, max_bytes);
 }
 
-bool write_file_atomically(const std::filesystem::path& path, std::string_view contents) {
+Status write_file_atomically(const std::filesystem::path& path, std::string_view contents) {
   const std::filesystem::path folder = path.parent_path().empty() ? L"." : path.parent_path();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -184,21 +184,26 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
     temporary = temporary_name(folder, path);
     created = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
-    if (created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
+    if (created == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS)
+      return Failure{windows_error_text(::GetLastError())};
   }
   Handle file(created);
-  if (!file.valid()) return false;
+  if (!file.valid()) return Failure{windows_error_text(::GetLastError())};
 
   const bool written = write_all(file.get(), contents) && ::FlushFileBuffers(file.get()) != 0;
+  const DWORD write_error = ::GetLastError();
   const bool closed = file.close();
-  if (!written || !closed || !replace_file(temporary, path)) {
+  const DWORD close_error = ::GetLastError();
+  const bool replaced = written && closed && replace_file(temporary, path);
+  if (!replaced) {
+    const DWORD failed = !written ? write_error : !closed ? close_error : ::GetLastError();
     ::DeleteFileW(temporary.c_str());
-    return false;
+    return Failure{windows_error_text(failed)};
   }
-  return true;
+  return {};
 }
 
-std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view contents) {
+Status write_file(const std::filesystem::path& path, std::string_view contents) {
   Handle file(::CreateFileW(extended_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return failure(false);
@@ -211,7 +216,7 @@ std::optional<std::string> write_file(const std::filesystem::path& path, std::st
   return failure(file.close());
 }
 
-std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path) {
+Status flush_file_to_disk(const std::filesystem::path& path) {
   // The system keeps one cache per file, so any handle with write access flushes what others wrote.
   Handle file(::CreateFileW(extended_path(path).c_str(), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -220,8 +225,7 @@ std::optional<std::string> flush_file_to_disk(const std::filesystem::path& path)
   return failure(::FlushFileBuffers(file.get()) != 0);
 }
 
-std::optional<std::string> rename_file_retrying(const std::filesystem::path& from,
-                                                const std::filesystem::path& to) {
+Status rename_file_retrying(const std::filesystem::path& from, const std::filesystem::path& to) {
   const std::wstring source = extended_path(from);
   const std::wstring target = extended_path(to);
   return failure(retry_while_held(PROGRAM_FILE_ATTEMPTS, [&] {
@@ -230,7 +234,7 @@ std::optional<std::string> rename_file_retrying(const std::filesystem::path& fro
   }));
 }
 
-std::optional<std::string> remove_file_retrying(const std::filesystem::path& path) {
+Status remove_file_retrying(const std::filesystem::path& path) {
   const std::wstring file = extended_path(path);
   return failure(retry_while_held(PROGRAM_FILE_ATTEMPTS, [&] {
     if (::DeleteFileW(file.c_str())) return true;

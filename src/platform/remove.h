@@ -24,18 +24,20 @@
 #include <optional>
 #include <string>
 
+#include "platform/result.h"
+
 namespace vornacle::platform {
 
-// Each gives none on success, else the system's text for the first failure with its code
+// Each is done, or fails with the system's text for the first failure with its code
 // ("Permission denied (os error 13)", "Access is denied. (os error 5)").
 
 // Removes a file or a link (to a file or a folder); a read-only file too.
-[[nodiscard]] std::optional<std::string> remove_file(const std::filesystem::path& path);
+[[nodiscard]] Status remove_file(const std::filesystem::path& path);
 
 // Removes a folder and everything in it; a file or a link given as the path is removed as itself.
 // Links inside are removed, not followed. Goes on past a part it cannot remove and reports the first
 // failure; what it could not remove stays.
-[[nodiscard]] std::optional<std::string> remove_tree(const std::filesystem::path& path);
+[[nodiscard]] Status remove_tree(const std::filesystem::path& path);
 
 // Clears what stops a removal in the tree, without following links: on Windows the read-only
 // attribute of its files and folders, on POSIX a folder without write (or read and search)

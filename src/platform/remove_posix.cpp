@@ -77,7 +77,7 @@ class TreeWalk {
   TreeWalk& operator=(const TreeWalk&) = delete;
 
   // Walks the folder `name` of `top`, given open as `folder`. None, or the first failure's text.
-  std::optional<std::string> run(const std::string& name, Descriptor folder) {
+  Status run(const std::string& name, Descriptor folder) {
     MountIdentity above;
     mount_known_ = mount_of(folder.get(), "", mount_) && mount_of(top_, "", above);
     if (mount_known_ && !(mount_ == above)) {
@@ -86,10 +86,10 @@ class TreeWalk {
     } else if (push(name, std::move(folder))) {
       while (!levels_.empty()) step();
     }
-    if (mount_point_) return mount_point_text(*mount_point_);
-    if (failure_) return failure_;
-    if (first_error_ != 0) return system_error_text(first_error_);
-    return std::nullopt;
+    if (mount_point_) return Failure{mount_point_text(*mount_point_)};
+    if (failure_) return Failure{*failure_};
+    if (first_error_ != 0) return Failure{system_error_text(first_error_)};
+    return {};
   }
 
   // The first mount point met by run(), if any.
@@ -299,23 +299,23 @@ class TreeWalk {
 
 }  // namespace
 
-std::optional<std::string> remove_file(const fs::path& path) {
+Status remove_file(const fs::path& path) {
   const Place place = open_place(path);
-  if (place.error != 0) return system_error_text(place.error);
+  if (place.error != 0) return Failure{system_error_text(place.error)};
   // unlinkat() never follows a link and, unlike on Windows, a file's own permissions do not stop it.
-  if (unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return std::nullopt;
-  return last_error_text();
+  if (unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return {};
+  return Failure{last_error_text()};
 }
 
-std::optional<std::string> remove_tree(const fs::path& path) {
+Status remove_tree(const fs::path& path) {
   const Place place = open_place(path);
-  if (place.error != 0) return system_error_text(place.error);
+  if (place.error != 0) return Failure{system_error_text(place.error)};
   Descriptor root(open_folder(place.folder.get(), place.name.c_str()));
   if (!root) {
     // A link or a file given as the tree is removed as itself.
-    if (errno != ELOOP && errno != ENOTDIR) return last_error_text();
-    if (unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return std::nullopt;
-    return last_error_text();
+    if (errno != ELOOP && errno != ENOTDIR) return Failure{last_error_text()};
+    if (unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) return {};
+    return Failure{last_error_text()};
   }
   return TreeWalk(TreeWalk::Mode::Remove, place.folder.get(), place.path).run(place.name, std::move(root));
 }

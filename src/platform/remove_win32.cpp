@@ -78,13 +78,13 @@ class TreeWalk {
 
   explicit TreeWalk(Mode mode) : mode_(mode) {}
 
-  std::optional<std::string> run(const Place& place) {
+  Status run(const Place& place) {
     ListedEntry listed;
-    if (!listed_entry(place, listed)) return windows_error_text(GetLastError());
+    if (!listed_entry(place, listed)) return Failure{windows_error_text(GetLastError())};
     Facts facts;
     Identity identity;
     Handle handle = open_checked(place.path, place.parent_identity, listed, facts, identity);
-    if (!handle) return windows_error_text(open_error_);
+    if (!handle) return Failure{windows_error_text(open_error_)};
     if (is_link(facts) && is_volume_mount_point(handle.get())) {
       mount_point_ = place.path;
     } else {
@@ -96,9 +96,9 @@ class TreeWalk {
         walk(place.path, identity, std::move(handle));
       }
     }
-    if (mount_point_) return mount_point_text(*mount_point());
-    if (first_error_ == 0) return std::nullopt;
-    return windows_error_text(first_error_);
+    if (mount_point_) return Failure{mount_point_text(*mount_point())};
+    if (first_error_ == 0) return {};
+    return Failure{windows_error_text(first_error_)};
   }
 
   // The first volume mount point met by run(), in its plain form.
@@ -267,30 +267,30 @@ class TreeWalk {
 
 }  // namespace
 
-std::optional<std::string> remove_file(const fs::path& path) {
+Status remove_file(const fs::path& path) {
   const Place place = open_place(path);
-  if (place.error != 0) return windows_error_text(place.error);
+  if (place.error != 0) return Failure{windows_error_text(place.error)};
   ListedEntry listed;
-  if (!listed_entry(place, listed)) return windows_error_text(GetLastError());
+  if (!listed_entry(place, listed)) return Failure{windows_error_text(GetLastError())};
   Handle handle = open_entry(place.path, REMOVE_ACCESS | FILE_WRITE_ATTRIBUTES);
   Facts facts;
   Identity identity;
   if (!handle || !read_facts(handle.get(), facts) ||
       !is_child(handle.get(), place.parent_identity, listed, identity))
-    return windows_error_text(GetLastError());
+    return Failure{windows_error_text(GetLastError())};
   DWORD error = delete_by_handle(handle.get());
   // A read-only file refuses deletion; it is meant to go all the same.
   if (error == ERROR_ACCESS_DENIED && (facts.attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
       clear_read_only(handle.get(), facts)) {
     error = delete_by_handle(handle.get());
   }
-  if (error == 0) return std::nullopt;
-  return windows_error_text(error);
+  if (error == 0) return {};
+  return Failure{windows_error_text(error)};
 }
 
-std::optional<std::string> remove_tree(const fs::path& path) {
+Status remove_tree(const fs::path& path) {
   const Place place = open_place(path);
-  if (place.error != 0) return windows_error_text(place.error);
+  if (place.error != 0) return Failure{windows_error_text(place.error)};
   return TreeWalk(TreeWalk::Mode::Remove).run(place);
 }
 

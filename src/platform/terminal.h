@@ -9,9 +9,9 @@
 // handle gets the UTF-8 bytes as they are through WriteFile, with no line-ending translation.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
+
+#include "platform/result.h"
 
 namespace vornacle::platform {
 
@@ -25,10 +25,10 @@ namespace vornacle::platform {
 void leave_own_console();
 
 // Writes the whole text and flushes. A failed write of standard output (a full disk, a closed
-// stream) gives the system's text for it: what the program printed is then incomplete, and the caller
+// stream) fails with the system's text for it: what the program printed is then incomplete, and the caller
 // says so on standard error. A program started with no standard output at all (a Windows program
 // started without a console) has nowhere to write, which is no failure.
-[[nodiscard]] std::optional<std::string> write_standard_output(std::string_view text);
+[[nodiscard]] Status write_standard_output(std::string_view text);
 // The same for standard error, whose failures cannot be reported anywhere and are ignored.
 void write_standard_error(std::string_view text);
 

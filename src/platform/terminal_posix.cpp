@@ -11,14 +11,14 @@ namespace vornacle::platform {
 
 namespace {
 
-std::optional<std::string> write_all(std::FILE* stream, std::string_view text) {
+Status write_all(std::FILE* stream, std::string_view text) {
   errno = 0;
   const bool written = text.empty() || std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   const bool flushed = std::fflush(stream) == 0;
-  if (written && flushed) return std::nullopt;
+  if (written && flushed) return {};
   // stdio keeps an error once it has met one; a stream with no errno of its own is an input/output
   // error as far as the caller can tell.
-  return system_error_text(errno != 0 ? errno : EIO);
+  return Failure{system_error_text(errno != 0 ? errno : EIO)};
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ bool standard_error_is_terminal() {
   return ::isatty(STDERR_FILENO) == 1;
 }
 
-std::optional<std::string> write_standard_output(std::string_view text) {
+Status write_standard_output(std::string_view text) {
   return write_all(stdout, text);
 }
 void write_standard_error(std::string_view text) {

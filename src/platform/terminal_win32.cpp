@@ -62,12 +62,12 @@ bool write_file(HANDLE handle, std::string_view text) {
                          });
 }
 
-std::optional<std::string> write_to(DWORD which, std::string_view text) {
+Status write_to(DWORD which, std::string_view text) {
   HANDLE handle = ::GetStdHandle(which);
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return std::nullopt;
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || text.empty()) return {};
   const bool written = is_console(handle) ? write_console(handle, text) : write_file(handle, text);
-  if (written) return std::nullopt;
-  return last_error_text();
+  if (written) return {};
+  return Failure{last_error_text()};
 }
 
 HANDLE error_handle() {
@@ -94,7 +94,7 @@ bool standard_error_is_terminal() {
   return is_console(error_handle());
 }
 
-std::optional<std::string> write_standard_output(std::string_view text) {
+Status write_standard_output(std::string_view text) {
   return write_to(STD_OUTPUT_HANDLE, text);
 }
 void write_standard_error(std::string_view text) {

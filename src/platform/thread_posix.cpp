@@ -17,19 +17,20 @@ void* run_body(void* raw) {
 
 }  // namespace
 
-std::optional<std::string> start_detached_thread(std::function<void()> body, std::size_t stack_bytes) {
+Status start_detached_thread(std::function<void()> body, std::size_t stack_bytes) {
   pthread_attr_t attributes;
-  if (const int failed = pthread_attr_init(&attributes); failed != 0) return system_error_text(failed);
+  if (const int failed = pthread_attr_init(&attributes); failed != 0)
+    return Failure{system_error_text(failed)};
   int failed = pthread_attr_setstacksize(&attributes, stack_bytes);
   if (failed == 0) failed = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
   pthread_t thread;
   if (failed == 0) failed = pthread_create(&thread, &attributes, run_body, owned.get());
   pthread_attr_destroy(&attributes);
-  if (failed != 0) return system_error_text(failed);
+  if (failed != 0) return Failure{system_error_text(failed)};
   // The new thread owns the body from here on.
   owned.release();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace vornacle::platform

@@ -16,13 +16,14 @@
 // reparse point on Windows), checked just before the move, and when another file system (a volume)
 // is mounted in it, which a move would carry along.
 #include <filesystem>
-#include <optional>
-#include <string>
+
+#include "platform/result.h"
 
 namespace vornacle::platform {
 
-// Empty when the path is in the Recycle Bin. Otherwise one line: "The Recycle Bin operation failed: "
-// followed by the service's own description of the failure. A link is moved as the link itself.
-[[nodiscard]] std::optional<std::string> move_to_trash(const std::filesystem::path& path);
+// Done when the path is in the Recycle Bin. Otherwise fails with one line: "The Recycle Bin
+// operation failed: " followed by the service's own description of the failure. A link is moved as
+// the link itself.
+[[nodiscard]] Status move_to_trash(const std::filesystem::path& path);
 
 }  // namespace vornacle::platform

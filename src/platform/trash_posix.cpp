@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view FAILURE_PREFIX = "The Recycle Bin operation failed: ";
 
-std::string failure(std::string_view reason) {
-  return std::string(FAILURE_PREFIX) + std::string(reason);
+Failure failure(std::string_view reason) {
+  return Failure{std::string(FAILURE_PREFIX) + std::string(reason)};
 }
 
 // GIO is loaded when the first path goes to the Trash, not at every start: linking it costs each run
@@ -96,14 +96,14 @@ std::string one_line(std::string_view text) {
 // The desktop's own Trash call, for what a rename into the home Trash cannot do (an item on another
 // file system than the home Trash, whose Trash is a folder at the top of that file system). It is
 // given the path as text, so it runs only after the path was checked without following links.
-std::optional<std::string> trash_with_desktop(const fs::path& path) {
+Status trash_with_desktop(const fs::path& path) {
   const Gio& library = gio();
   if (!library.failure.empty()) return failure(library.failure);
   void* file = library.file_new_for_path(path.c_str());
   GlibError* error = nullptr;
   const int moved = library.file_trash(file, nullptr, &error);
   library.object_unref(file);
-  if (moved) return std::nullopt;
+  if (moved) return {};
   std::string text(FAILURE_PREFIX);
   if (error && error->message) {
     // GIO names paths in its messages as they are, which may not be valid UTF-8.
@@ -112,7 +112,7 @@ std::optional<std::string> trash_with_desktop(const fs::path& path) {
     text += "unknown error";
   }
   if (error) library.error_free(error);
-  return text;
+  return Failure{text};
 }
 
 // The device of the nearest folder at or above `path` that exists: where a folder made at `path`
@@ -179,7 +179,7 @@ constexpr int MOST_NAME_TRIES = 1000;
 // (the item is on another file system than the home Trash).
 struct Move {
   bool needs_desktop = false;
-  std::optional<std::string> outcome;
+  Status outcome;
 };
 
 // Moves the entry of a checked place into the home Trash with renameat: the info file first, made
@@ -239,7 +239,7 @@ Move move_into_home_trash(const Place& place, dev_t item_device) {
 
 }  // namespace
 
-std::optional<std::string> move_to_trash(const fs::path& path) {
+Status move_to_trash(const fs::path& path) {
   // The item is found as the scan named it, every folder above it opened without following a link:
   // a folder on the way swapped for a link is refused, as the permanent removal refuses it.
   const Place place = open_place(path);

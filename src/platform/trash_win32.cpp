@@ -30,8 +30,8 @@ constexpr std::string_view NOT_RECYCLABLE =
     "left in place; use permanent delete";
 constexpr std::string_view CANCELLED = "the operation was cancelled";
 
-std::string failure(std::string_view reason) {
-  return std::string(FAILURE_PREFIX) + std::string(reason);
+Failure failure(std::string_view reason) {
+  return Failure{std::string(FAILURE_PREFIX) + std::string(reason)};
 }
 
 // The system's words for an HRESULT: a wrapped Win32 code by its own message, others by theirs when
@@ -197,7 +197,7 @@ class RecycleOnlySink final : public IFileOperationProgressSink {
 // because this system's shell lacks the operation (Wine's is a stub that answers E_NOTIMPL).
 struct Attempt {
   bool unavailable = false;
-  std::optional<std::string> outcome;
+  Status outcome;
 };
 
 bool lacks_operation(HRESULT result) {
@@ -205,7 +205,7 @@ bool lacks_operation(HRESULT result) {
 }
 
 Attempt failed_attempt(HRESULT result) {
-  if (lacks_operation(result)) return Attempt{true, std::nullopt};
+  if (lacks_operation(result)) return Attempt{true, {}};
   return Attempt{false, failure(describe_result(result))};
 }
 
@@ -248,7 +248,7 @@ Attempt recycle_with_file_operation(const std::wstring& path) {
 // For a shell without IFileOperation. SHFileOperationW deletes for good whatever it cannot recycle,
 // without a word when told not to confirm, so it is used only when the shell knows a Recycle Bin for
 // the item's drive, and with the warning that stops a deletion for good instead of doing it.
-std::optional<std::string> recycle_with_shell_operation(const std::wstring& path) {
+Status recycle_with_shell_operation(const std::wstring& path) {
   // For a path that is not there the older operation opens a dialog, Wine's even when told to show
   // none, and waits for someone to close it: on a desktop nobody watches the clear would never end.
   // Such a path fails here instead, in the system's words (the attributes are the link's own, so a
@@ -275,7 +275,7 @@ std::optional<std::string> recycle_with_shell_operation(const std::wstring& path
   // With no one asked to confirm, the one thing that aborts the operation is the warning before a
   // deletion for good.
   if (operation.fAnyOperationsAborted) return failure(NOT_RECYCLABLE);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -289,7 +289,7 @@ std::optional<std::string> sink_refusal(IFileOperationProgressSink* sink) {
   return std::nullopt;
 }
 
-std::optional<std::string> move_to_trash(const std::filesystem::path& path) {
+Status move_to_trash(const std::filesystem::path& path) {
   // The shell is given the path as text and follows any link on the way. So just before it is
   // called, every folder above the item is checked by handle (none may be a link, each the child of
   // the one before), and an item that a volume is mounted in stays where it is: the shell would

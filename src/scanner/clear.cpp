@@ -30,20 +30,21 @@ std::string failure_text(std::string_view output) {
 }
 
 ClearOutcome run_clear_command(const ScanItem& item, const ClearAction::Command& command) {
-  if (command.argv.empty()) return "couldn't run " + command_text(item).value_or(std::string());
+  if (command.argv.empty())
+    return platform::Failure{"couldn't run " + command_text(item).value_or(std::string())};
   const std::vector<std::string> arguments(command.argv.begin() + 1, command.argv.end());
   const std::optional<CommandResult> result =
       run_command(platform::path_from_text(command.argv.front()), arguments, COMMAND_LIMIT_SECONDS);
-  if (!result) return "couldn't run " + command_text(item).value_or(std::string());
-  if (result->success) return std::nullopt;
-  return failure_text(result->output);
+  if (!result) return platform::Failure{"couldn't run " + command_text(item).value_or(std::string())};
+  if (result->success) return {};
+  return platform::Failure{failure_text(result->output)};
 }
 
 ClearOutcome remove_permanently(const fs::path& path) {
   // The tree removal decides on the path itself: a path that has become a link or a file since the
   // scan is removed as such.
   ClearOutcome first = platform::remove_tree(path);
-  if (!first) return std::nullopt;
+  if (first.ok()) return first;
   if (!platform::is_real_folder(path)) return first;
   // Read-only files (Windows) or closed folders (POSIX) stop a removal; clear them and try once more.
   platform::make_tree_removable(path);
@@ -53,11 +54,11 @@ ClearOutcome remove_permanently(const fs::path& path) {
 }  // namespace
 
 RemovedPath remove_path(const fs::path& path, bool permanent) {
-  RemovedPath removed{path, std::nullopt};
+  RemovedPath removed{path, {}};
   removed.outcome = permanent ? remove_permanently(path) : platform::move_to_trash(path);
   // A path that is already gone, taken by another clear of the same folders or by hand since the
   // scan, is what the clear was asked for: it counts as cleared, not as a failure.
-  if (removed.outcome && platform::is_gone(path)) removed.outcome = std::nullopt;
+  if (!removed.outcome.ok() && platform::is_gone(path)) removed.outcome = {};
   return removed;
 }
 
@@ -72,7 +73,7 @@ std::vector<ClearOutcome> clear_items(const std::vector<ScanItem>& items, bool p
       continue;
     }
     RemovedPath removed = remove_path(item.path, permanent);
-    if (removed.outcome) {
+    if (!removed.outcome.ok()) {
       // The companions stay with an item that is still there.
       outcomes.push_back(std::move(removed.outcome));
       continue;
@@ -83,7 +84,7 @@ std::vector<ClearOutcome> clear_items(const std::vector<ScanItem>& items, bool p
         if (platform::exists(companion)) (void)remove_path(companion, permanent);
       }
     }
-    outcomes.push_back(std::nullopt);
+    outcomes.push_back({});
   }
   return outcomes;
 }

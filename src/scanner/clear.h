@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
 #include "scanner/scan_item.h"
 
 namespace vornacle::scanner {
 
-// Empty when the item was cleared, else a short text saying why not.
-using ClearOutcome = std::optional<std::string>;
+// Done when the item was cleared, else a short text saying why not.
+using ClearOutcome = platform::Status;
 
 // One outcome per item, in item order. Once `stop` is requested the clearing ends before the next
 // item (the one at hand is finished), and the outcomes cover only the items before it.

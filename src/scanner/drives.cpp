@@ -104,7 +104,7 @@ DriveListing list_drives_of(const std::vector<platform::Mount>& listed, const Vo
       --answers->pending;
       answers->arrived.notify_all();
     };
-    if (platform::start_detached_thread(std::move(body), PROBE_STACK_BYTES)) {
+    if (!platform::start_detached_thread(std::move(body), PROBE_STACK_BYTES).ok()) {
       // No thread for it (a process limit): the mount is not probed and counts as silent.
       std::lock_guard lock(waiting.mutex);
       waiting.mounts.erase(key);

@@ -116,7 +116,7 @@ void MeasuringPool::submit(std::vector<std::function<void()>>& tasks, std::size_
   for (std::size_t i = 0; i < wake; ++i) core_->work.notify_one();
   for (std::size_t i = 0; i < start; ++i) {
     // A thread that cannot start leaves its share to the others and to the walks, which help.
-    if (core_->start_thread([core = core_] { Core::run_thread(core); })) {
+    if (!core_->start_thread([core = core_] { Core::run_thread(core); }).ok()) {
       std::lock_guard lock(core_->mutex);
       --core_->started;
     }

@@ -95,10 +95,10 @@ ScanHandle start_scan(const std::vector<std::filesystem::path>& roots, bool incl
   std::size_t started = 0;
   std::string reason;
   for (std::size_t i = 0; i < workers; ++i) {
-    std::optional<std::string> failure = start_thread(
+    const platform::Status status = start_thread(
         [queue, state = handle.state, cancel = handle.cancel] { run_worker(queue, state, cancel); });
-    if (failure) {
-      reason = std::move(*failure);
+    if (!status.ok()) {
+      reason = status.error();
     } else {
       ++started;
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
 #include "scanner/roots.h"
 #include "scanner/scan_item.h"
 
@@ -73,8 +74,8 @@ struct ScanProgress {
   std::vector<ScanFailure> failures;
 };
 
-// Starts a detached thread running the body; none when it started, else why not.
-using ThreadStarter = std::function<std::optional<std::string>(std::function<void()> body)>;
+// Starts a detached thread running the body; done when it started, else why not.
+using ThreadStarter = std::function<platform::Status(std::function<void()> body)>;
 
 // At most this many worker threads walk the roots of one scan (the number of hardware threads, and
 // at least two, so that the shared locations never hold up the walks).

@@ -80,13 +80,13 @@ CheckResult check_for_update(std::string_view public_key_hex, std::chrono::secon
     if (ran_out_of_time(shared)) return time_limit_failure(shared);
     return failure;
   };
-  auto manifest = fetch(address, MANIFEST_LIMIT, shared);
-  if (auto* failure = std::get_if<Failure>(&manifest)) return failed(std::move(*failure));
-  auto signature = fetch(address + ".sig", SIGNATURE_LIMIT, shared);
-  if (auto* failure = std::get_if<Failure>(&signature)) return failed(std::move(*failure));
+  const FetchResult manifest = fetch(address, MANIFEST_LIMIT, shared);
+  if (!manifest.ok()) return failed(manifest.failure());
+  const FetchResult signature = fetch(address + ".sig", SIGNATURE_LIMIT, shared);
+  if (!signature.ok()) return failed(signature.failure());
   // A key that does not decode verifies nothing, so every manifest then reads as unsigned.
   const Bytes public_key = decode_hex(public_key_hex).value_or(Bytes{});
-  return read_signed_manifest(std::get<Bytes>(manifest), std::get<Bytes>(signature), public_key);
+  return read_signed_manifest(manifest.value(), signature.value(), public_key);
 }
 
 }  // namespace vornacle::update

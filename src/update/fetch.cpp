@@ -61,10 +61,10 @@ Failure time_limit_failure(const SharedTimeLimit& time_limit) {
   return request_failure(http::time_limit_message(options_of(0, time_limit.allowance)));
 }
 
-std::optional<Failure> fetch_streamed(const std::string& address, std::uint64_t limit,
-                                      std::chrono::seconds time_limit, const BodyReceiver& receive) {
+platform::Status fetch_streamed(const std::string& address, std::uint64_t limit,
+                                std::chrono::seconds time_limit, const BodyReceiver& receive) {
   const auto error = http::get(address, options_of(limit, time_limit), receive);
-  if (!error) return std::nullopt;
+  if (!error) return {};
   return failure_of(*error);
 }
 

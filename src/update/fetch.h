@@ -12,7 +12,7 @@
 
 namespace vornacle::update {
 
-using FetchResult = std::variant<Bytes, Failure>;
+using FetchResult = platform::Result<Bytes>;
 
 // A GET of `address` with a new client: at most 10 redirects, an error status (4xx, 5xx) fails, 300
 // seconds for the whole exchange (unless another limit is given), and a body of at most `limit` bytes. A
@@ -48,10 +48,9 @@ struct SharedTimeLimit {
 using BodyReceiver = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
 // The same GET with the body handed to `receive` as it arrives instead of held, within `time_limit`:
-// none when the whole body was received, else the failure text as above (a download that `receive`
+// done when the whole body was received, else the failure text as above (a download that `receive`
 // stopped fails as a download).
-[[nodiscard]] std::optional<Failure> fetch_streamed(const std::string& address, std::uint64_t limit,
-                                                    std::chrono::seconds time_limit,
-                                                    const BodyReceiver& receive);
+[[nodiscard]] platform::Status fetch_streamed(const std::string& address, std::uint64_t limit,
+                                              std::chrono::seconds time_limit, const BodyReceiver& receive);
 
 }  // namespace vornacle::update

@@ -17,14 +17,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string cannot_update_itself() {
-  return "This copy of Vornacle can't update itself. Download the new version from " +
-         std::string(SITE_HOST) + ".";
+platform::Failure cannot_update_itself() {
+  return platform::Failure{"This copy of Vornacle can't update itself. Download the new version from " +
+                           std::string(SITE_HOST) + "."};
 }
 
-std::string install_failed(const fs::path& executable, const std::string& reason) {
-  return "Couldn't install the update in " + platform::path_text(executable.parent_path()) + " (" + reason +
-         "). Download it from " + std::string(SITE_HOST) + " instead.";
+platform::Failure install_failed(const fs::path& executable, const std::string& reason) {
+  return platform::Failure{"Couldn't install the update in " + platform::path_text(executable.parent_path()) +
+                           " (" + reason + "). Download it from " + std::string(SITE_HOST) + " instead."};
 }
 
 // The system's words for the last failed file call, or a plain text when it left none.
@@ -128,14 +128,14 @@ InstallOutcome swap_in_new_file(const fs::path& executable) {
   // Left from an earlier update; usually there is none.
   static_cast<void>(platform::remove_file_retrying(old_file));
   // The running process keeps its file open under the new name; the next start runs the new version.
-  if (const auto error = platform::rename_file_retrying(executable, old_file))
-    return install_failed(executable, *error);
-  if (const auto error = platform::rename_file_retrying(new_file, executable)) {
+  if (const platform::Status moved = platform::rename_file_retrying(executable, old_file); !moved.ok())
+    return install_failed(executable, moved.error());
+  if (const platform::Status moved = platform::rename_file_retrying(new_file, executable); !moved.ok()) {
     // The program's own name must never go missing: the old version goes back.
     static_cast<void>(platform::rename_file_retrying(old_file, executable));
-    return install_failed(executable, *error);
+    return install_failed(executable, moved.error());
   }
-  return std::nullopt;
+  return {};
 }
 
 InstallOutcome install_update(const Release& release) {
@@ -148,7 +148,7 @@ InstallOutcome install_update(const Release& release, const std::optional<fs::pa
 
   const fs::path new_file = new_file_for(*executable);
   DownloadFile download(new_file);
-  const std::optional<Failure> failure = fetch_streamed(
+  const platform::Status fetched = fetch_streamed(
       release.url, DOWNLOAD_LIMIT, time_limit,
       [&download](const std::uint8_t* data, std::size_t size) { return download.add(data, size); });
   // A piece that could not be written stopped the download; the file's error is the one to tell.
@@ -156,9 +156,9 @@ InstallOutcome install_update(const Release& release, const std::optional<fs::pa
     download.discard();
     return install_failed(*executable, *download.write_error());
   }
-  if (failure) {
+  if (!fetched.ok()) {
     download.discard();
-    return failure->text;
+    return fetched;
   }
   if (!download.finish()) {
     download.discard();
@@ -166,12 +166,12 @@ InstallOutcome install_update(const Release& release, const std::optional<fs::pa
   }
   if (download.digest_hex() != release.sha256) {
     download.discard();
-    return "The downloaded update didn't match its checksum, so it wasn't installed.";
+    return platform::Failure{"The downloaded update didn't match its checksum, so it wasn't installed."};
   }
   // The swap must never put a file in place whose bytes are still only in the system's cache.
-  if (const auto error = platform::flush_file_to_disk(new_file)) {
+  if (const platform::Status flushed = platform::flush_file_to_disk(new_file); !flushed.ok()) {
     download.discard();
-    return install_failed(*executable, *error);
+    return install_failed(*executable, flushed.error());
   }
 
   // A program file on POSIX needs its execute bits to be started again; Windows has none to copy.

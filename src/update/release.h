@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace vornacle::update {
 
 // The version of this copy, compared with the manifest's.
@@ -33,10 +35,7 @@ inline constexpr std::chrono::seconds DOWNLOAD_TIME_LIMIT{1800};
 using Bytes = std::vector<std::uint8_t>;
 
 // A failure the window shows as it is.
-struct Failure {
-  std::string text;
-  friend bool operator==(const Failure&, const Failure&) = default;
-};
+using Failure = platform::Failure;
 
 // A newer version on offer, taken from a manifest whose signature verified.
 struct Release {
@@ -53,7 +52,7 @@ struct NoUpdate {
 
 using CheckResult = std::variant<Release, NoUpdate, Failure>;
 
-// Empty when the update was installed, else the failure text.
-using InstallOutcome = std::optional<std::string>;
+// Done when the update was installed, else the failure text.
+using InstallOutcome = platform::Status;
 
 }  // namespace vornacle::update

@@ -16,7 +16,7 @@ TEST(WriteFileAtomically, KeepsThePermissionsOfTheFileItReplaces) {
   const fs::path file = tree.file("c.json", "old");
   const fs::perms wanted = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   fs::permissions(file, wanted);
-  ASSERT_TRUE(write_file_atomically(file, "new"));
+  ASSERT_TRUE(write_file_atomically(file, "new").ok());
   EXPECT_EQ(fs::status(file).permissions(), wanted);
 }
 

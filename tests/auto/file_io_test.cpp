@@ -42,7 +42,7 @@ TEST(ReadFile, GivesNothingForWhatIsNoReadableFile) {
 TEST(WriteFileAtomically, CreatesTheFolderAndTheFile) {
   test::TempTree tree;
   const fs::path file = tree.path("a/b/c.json");
-  ASSERT_TRUE(write_file_atomically(file, "{}"));
+  ASSERT_TRUE(write_file_atomically(file, "{}").ok());
   EXPECT_EQ(slurp(file), "{}");
   EXPECT_EQ(entries_in(file.parent_path()), 1u);
 }
@@ -50,9 +50,9 @@ TEST(WriteFileAtomically, CreatesTheFolderAndTheFile) {
 TEST(WriteFileAtomically, ReplacesTheOldContentsWhole) {
   test::TempTree tree;
   const fs::path file = tree.file("c.json", std::string(10000, 'x'));
-  ASSERT_TRUE(write_file_atomically(file, "short"));
+  ASSERT_TRUE(write_file_atomically(file, "short").ok());
   EXPECT_EQ(slurp(file), "short");
-  ASSERT_TRUE(write_file_atomically(file, ""));
+  ASSERT_TRUE(write_file_atomically(file, "").ok());
   EXPECT_EQ(slurp(file), "");
   EXPECT_EQ(entries_in(tree.root()), 1u);
 }
@@ -62,14 +62,22 @@ TEST(WriteFileAtomically, FailsWithoutLeavingATemporaryFile) {
   // A folder where the file should go cannot be replaced by a file.
   const fs::path folder_target = tree.folder("data/c.json");
   tree.file("data/c.json/inside", "kept");
-  EXPECT_FALSE(write_file_atomically(folder_target, "{}"));
+  EXPECT_FALSE(write_file_atomically(folder_target, "{}").ok());
   EXPECT_EQ(slurp(folder_target / "inside"), "kept");
   EXPECT_EQ(entries_in(tree.path("data")), 1u);
 
   // A file where the folder should be: the folder cannot be made.
   tree.file("blocker", "x");
-  EXPECT_FALSE(write_file_atomically(tree.path("blocker/c.json"), "{}"));
+  EXPECT_FALSE(write_file_atomically(tree.path("blocker/c.json"), "{}").ok());
   EXPECT_EQ(slurp(tree.path("blocker")), "x");
+}
+
+TEST(WriteFileAtomically, AFailureSaysWhy) {
+  test::TempTree tree;
+  tree.file("blocker", "x");
+  const Status written = write_file_atomically(tree.path("blocker/c.json"), "{}");
+  ASSERT_FALSE(written.ok());
+  EXPECT_FALSE(written.error().empty());
 }
 
 // A temporary name for `target` in this platform's form; `tag` is six digits, which both forms take.
@@ -130,7 +138,7 @@ TEST(WriteFileAtomically, RemovesStaleTemporariesOfTheSameFileOnly) {
   fs::create_directory(folder_like_one);
   test::set_age(folder_like_one, 120);
 
-  ASSERT_TRUE(write_file_atomically(folder / "totals.json", "{}"));
+  ASSERT_TRUE(write_file_atomically(folder / "totals.json", "{}").ok());
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_FALSE(fs::exists(older));
   for (const fs::path& kept : {fresh, other_target, unrelated, backup, folder_like_one}) {

@@ -29,8 +29,9 @@ ScanItem sized(std::uint64_t bytes) {
 
 TEST(CountRun, CountsClearedItemsWithTheirSizesAndFailures) {
   const std::vector<ScanItem> items = {sized(10), sized(20), sized(40), sized(80), sized(160)};
-  const std::vector<scanner::ClearOutcome> outcomes = {std::nullopt, "in use", std::nullopt, "denied",
-                                                       std::nullopt};
+  const std::vector<scanner::ClearOutcome> outcomes = {platform::Status{}, platform::Failure{"in use"},
+                                                       platform::Status{}, platform::Failure{"denied"},
+                                                       platform::Status{}};
   EXPECT_EQ(count_run(items, outcomes, 1234, true), (autoclean::Run{1234, true, 3, 210, 2, std::nullopt}));
   EXPECT_EQ(count_run({}, {}, 99, false), (autoclean::Run{99, false, 0, 0, 0, std::nullopt}));
 }

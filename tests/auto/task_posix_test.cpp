@@ -105,13 +105,14 @@ TEST_F(StandIns, RunHiddenReportsWhatAFailingCommandPrinted) {
     TaskOutcome outcome;
   };
   const Case cases[] = {
-      {"echo ignored\nexit 0\n", std::nullopt},
-      {"echo out\necho '  ERROR: Access is denied.  ' >&2\nexit 1\n", "ERROR: Access is denied."},
-      {"printf ' only output \\n'\nexit 3\n", "only output"},
+      {"echo ignored\nexit 0\n", {}},
+      {"echo out\necho '  ERROR: Access is denied.  ' >&2\nexit 1\n",
+       platform::Failure{"ERROR: Access is denied."}},
+      {"printf ' only output \\n'\nexit 3\n", platform::Failure{"only output"}},
       // Nothing printed: the exit code is the reason.
-      {"exit 1\n", "tool ended with exit code 1"},
-      {"printf ' \\n' >&2\nexit 4\n", "tool ended with exit code 4"},
-      {"printf 'bad \\377 byte' >&2\nexit 1\n", "bad \xEF\xBF\xBD byte"},
+      {"exit 1\n", platform::Failure{"tool ended with exit code 1"}},
+      {"printf ' \\n' >&2\nexit 4\n", platform::Failure{"tool ended with exit code 4"}},
+      {"printf 'bad \\377 byte' >&2\nexit 1\n", platform::Failure{"bad \xEF\xBF\xBD byte"}},
   };
   for (const Case& c : cases) {
     const fs::path program = script("tool", c.body);
@@ -122,7 +123,7 @@ TEST_F(StandIns, RunHiddenReportsWhatAFailingCommandPrinted) {
 TEST_F(StandIns, RunHiddenPassesArgumentsAndInput) {
   const fs::path program =
       script("tool", "printf '%s|' \"$@\" > \"$HOME/args\"\n/bin/cat > \"$HOME/input\"\n");
-  EXPECT_EQ(run_hidden(HiddenCommand{program, {"a b", "", "c"}, "line 1\nline 2\n"}), std::nullopt);
+  EXPECT_EQ(run_hidden(HiddenCommand{program, {"a b", "", "c"}, "line 1\nline 2\n"}), platform::Status{});
   EXPECT_EQ(test::read_text(tree.path("home/args")), "a b||c|");
   EXPECT_EQ(test::read_text(tree.path("home/input")), "line 1\nline 2\n");
 }
@@ -132,14 +133,14 @@ TEST_F(StandIns, RunHiddenStopsACommandAtItsTimeLimit) {
   const fs::path program = script("hanging", "/bin/sleep 30 &\n/bin/sleep 30\n");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(run_hidden(HiddenCommand{program, {}, std::nullopt, 1}),
-            "hanging did not finish within 1 seconds and was stopped");
+            platform::Failure{"hanging did not finish within 1 seconds and was stopped"});
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(StandIns, RunHiddenGivesTheSystemTextForAMissingProgram) {
   const TaskOutcome outcome = run_hidden(HiddenCommand{tree.path("bin/missing"), {}, std::nullopt});
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_THAT(*outcome, HasSubstr("No such file or directory"));
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_THAT(outcome.error(), HasSubstr("No such file or directory"));
 }
 
 // --- The Task Scheduler form, with a stand-in schtasks ---
@@ -159,7 +160,8 @@ class Schtasks : public StandIns {
 TEST_F(Schtasks, RegistersFromADefinitionFileThatIsDeletedAfter) {
   const fs::path schtasks = stand_in("exit 0\n");
   const fs::path temporary = tree.folder("temp");
-  EXPECT_EQ(install_task_with_schtasks(schtasks, "C:\\Apps\\R&D\\vornacle.exe", temporary), std::nullopt);
+  EXPECT_EQ(install_task_with_schtasks(schtasks, "C:\\Apps\\R&D\\vornacle.exe", temporary),
+            platform::Status{});
   EXPECT_EQ(calls(),
             "/Create /TN Vornacle Auto-clean /F /XML " + (temporary / "vornacle-task.xml").string() + "\n");
   const std::string copy = test::read_text(tree.path("home/copy.xml"));
@@ -188,7 +190,7 @@ TEST_F(Schtasks, TheTaskRunsThePlainPathOfTheRunningProgram) {
   const fs::path schtasks = stand_in("exit 0\n");
   const fs::path temporary = tree.folder("temp");
   EXPECT_EQ(install_task_with_schtasks(schtasks, "\\\\?\\C:\\Apps\\R&D\\vornacle.exe", temporary),
-            std::nullopt);
+            platform::Status{});
   EXPECT_EQ(test::read_text(tree.path("home/copy.xml")),
             utf16le_with_bom(task_definition("C:\\Apps\\R&D\\vornacle.exe")));
 }
@@ -196,28 +198,29 @@ TEST_F(Schtasks, TheTaskRunsThePlainPathOfTheRunningProgram) {
 TEST_F(Schtasks, ARefusedRegistrationGivesTheMessageAndLeavesNoFile) {
   const fs::path schtasks = stand_in("echo 'ERROR: Access is denied.' >&2\nexit 1\n");
   const fs::path temporary = tree.folder("temp");
-  EXPECT_EQ(install_task_with_schtasks(schtasks, "C:\\vornacle.exe", temporary), "ERROR: Access is denied.");
+  EXPECT_EQ(install_task_with_schtasks(schtasks, "C:\\vornacle.exe", temporary),
+            platform::Failure{"ERROR: Access is denied."});
   EXPECT_FALSE(fs::exists(temporary / "vornacle-task.xml"));
 }
 
 TEST_F(Schtasks, AnUnwritableTemporaryFolderRegistersNothing) {
   const fs::path schtasks = stand_in("exit 0\n");
   const TaskOutcome outcome = install_task_with_schtasks(schtasks, "C:\\vornacle.exe", tree.path("missing"));
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_THAT(*outcome, HasSubstr("No such file or directory"));
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_THAT(outcome.error(), HasSubstr("No such file or directory"));
   EXPECT_EQ(calls(), "");
 }
 
 TEST_F(Schtasks, QueriesAndRemovesOnlyWhatExists) {
   fs::path schtasks = stand_in("exit 1\n");
   EXPECT_FALSE(task_exists_with_schtasks(schtasks));
-  EXPECT_EQ(remove_task_with_schtasks(schtasks), std::nullopt);
+  EXPECT_EQ(remove_task_with_schtasks(schtasks), platform::Status{});
   EXPECT_EQ(calls(), "/Query /TN Vornacle Auto-clean\n/Query /TN Vornacle Auto-clean\n");
 
   fs::remove(tree.path("home/calls"));
   schtasks = stand_in("exit 0\n");
   EXPECT_TRUE(task_exists_with_schtasks(schtasks));
-  EXPECT_EQ(remove_task_with_schtasks(schtasks), std::nullopt);
+  EXPECT_EQ(remove_task_with_schtasks(schtasks), platform::Status{});
   EXPECT_EQ(
       calls(),
       "/Query /TN Vornacle Auto-clean\n/Query /TN Vornacle Auto-clean\n/Delete /TN Vornacle Auto-clean /F\n");
@@ -251,7 +254,7 @@ TEST_F(StandIns, TheCrontabCommandRunsExactlyThatProgram) {
   for (std::size_t at = command.find("\\%"); at != std::string::npos; at = command.find("\\%", at + 1)) {
     command.erase(at, 1);
   }
-  ASSERT_EQ(run_hidden(HiddenCommand{"/bin/sh", {"-c", command}, std::nullopt}), std::nullopt);
+  ASSERT_EQ(run_hidden(HiddenCommand{"/bin/sh", {"-c", command}, std::nullopt}), platform::Status{});
   EXPECT_EQ(test::read_text(tree.path("home/ran")), "--auto-clean|");
   EXPECT_FALSE(fs::exists(tree.path("home/bad")));
 }
@@ -308,49 +311,50 @@ class Crontab : public StandIns {
 
 TEST_F(Crontab, RegistersQueriesReplacesAndRemoves) {
   EXPECT_FALSE(task_exists());
-  EXPECT_EQ(install_task("/opt/v1/vornacle"), std::nullopt);
+  EXPECT_EQ(install_task("/opt/v1/vornacle"), platform::Status{});
   EXPECT_EQ(table(), "0 12 * * * '/opt/v1/vornacle' --auto-clean # Vornacle Auto-clean\n");
   EXPECT_TRUE(task_exists());
 
   tree.file("home/table", "MAILTO=me\n" + table() + "@daily other\n");
-  EXPECT_EQ(install_task("/opt/v2/vornacle"), std::nullopt);
+  EXPECT_EQ(install_task("/opt/v2/vornacle"), platform::Status{});
   EXPECT_EQ(table(),
             "MAILTO=me\n@daily other\n0 12 * * * '/opt/v2/vornacle' --auto-clean # Vornacle Auto-clean\n");
 
-  EXPECT_EQ(remove_task(), std::nullopt);
+  EXPECT_EQ(remove_task(), platform::Status{});
   EXPECT_EQ(table(), "MAILTO=me\n@daily other\n");
   EXPECT_FALSE(task_exists());
   EXPECT_EQ(calls(), "-l\n-l\n-\n-l\n-l\n-\n-l\n-\n-l\n");
 }
 
 TEST_F(Crontab, RemovingNothingWritesNothing) {
-  EXPECT_EQ(remove_task(), std::nullopt);
+  EXPECT_EQ(remove_task(), platform::Status{});
   tree.file("home/table", "@daily other\n");
-  EXPECT_EQ(remove_task(), std::nullopt);
+  EXPECT_EQ(remove_task(), platform::Status{});
   EXPECT_EQ(calls(), "-l\n-l\n");
   EXPECT_EQ(table(), "@daily other\n");
 }
 
 TEST_F(Crontab, FailuresComeBackAsWhatCrontabPrinted) {
   script("crontab", "echo 'You (me) are not allowed to use this program (crontab)' >&2\nexit 1\n");
-  EXPECT_EQ(install_task("/opt/vornacle"), "You (me) are not allowed to use this program (crontab)");
+  EXPECT_EQ(install_task("/opt/vornacle"),
+            platform::Failure{"You (me) are not allowed to use this program (crontab)"});
   EXPECT_FALSE(task_exists());
-  EXPECT_EQ(remove_task(), std::nullopt);
+  EXPECT_EQ(remove_task(), platform::Status{});
 
   script("crontab",
          "if [ \"$1\" = - ]; then echo 'crontab: errors in crontab file' >&2; exit 1; fi\nexit 0\n");
-  EXPECT_EQ(install_task("/opt/vornacle"), "crontab: errors in crontab file");
+  EXPECT_EQ(install_task("/opt/vornacle"), platform::Failure{"crontab: errors in crontab file"});
 
   EXPECT_EQ(install_task("/opt/new\nline"),
-            "Couldn't schedule this program: its path is empty or holds a line break");
+            platform::Failure{"Couldn't schedule this program: its path is empty or holds a line break"});
 }
 
 TEST_F(StandIns, WithoutCrontabNothingIsRegistered) {
   const TaskOutcome outcome = install_task("/opt/vornacle");
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_THAT(*outcome, HasSubstr("No such file or directory"));
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_THAT(outcome.error(), HasSubstr("No such file or directory"));
   EXPECT_FALSE(task_exists());
-  EXPECT_EQ(remove_task(), std::nullopt);
+  EXPECT_EQ(remove_task(), platform::Status{});
 }
 
 }  // namespace

@@ -17,13 +17,12 @@ constexpr std::uint64_t MAX = std::numeric_limits<std::uint64_t>::max();
 // What a parse gave, as text, so that one table can hold values and errors alike.
 template <typename T>
 std::string outcome(const Parsed<T>& parsed) {
-  if (const auto* error = std::get_if<UsageError>(&parsed)) return "error: " + error->message;
+  if (!parsed.ok()) return "error: " + parsed.error();
   if constexpr (std::is_same_v<T, std::uint64_t>) {
-    return std::to_string(std::get<T>(parsed));
+    return std::to_string(parsed.value());
   } else {
     std::string text;
-    for (const auto kind : std::get<T>(parsed))
-      text += (text.empty() ? "" : ",") + scanner::kind_json_name(kind);
+    for (const auto kind : parsed.value()) text += (text.empty() ? "" : ",") + scanner::kind_json_name(kind);
     return text;
   }
 }
@@ -147,17 +146,15 @@ Parsed<Request> parse(std::vector<std::string> arguments) {
 }
 
 std::string error_of(const Parsed<Request>& parsed) {
-  const auto* error = std::get_if<UsageError>(&parsed);
-  return error ? error->message : std::string("(no error)");
+  return parsed.ok() ? std::string("(no error)") : parsed.error();
 }
 
 Options options_of(const Parsed<Request>& parsed) {
-  const auto* request = std::get_if<Request>(&parsed);
-  if (request == nullptr) {
+  if (!parsed.ok()) {
     ADD_FAILURE() << "unexpected error: " << error_of(parsed);
     return {};
   }
-  const auto* options = std::get_if<Options>(request);
+  const auto* options = std::get_if<Options>(&parsed.value());
   if (options == nullptr) {
     ADD_FAILURE() << "help or version instead of options";
     return {};
@@ -205,13 +202,13 @@ TEST(ArgumentGrammar, UsageErrors) {
 TEST(ArgumentGrammar, HelpAndVersionOnlyFirst) {
   for (const char* word : {"-h", "--help", "help"}) {
     const auto parsed = parse({word, "--bogus"});
-    ASSERT_TRUE(std::holds_alternative<Request>(parsed)) << word;
-    EXPECT_TRUE(std::holds_alternative<ShowHelp>(std::get<Request>(parsed))) << word;
+    ASSERT_TRUE(parsed.ok()) << word;
+    EXPECT_TRUE(std::holds_alternative<ShowHelp>(parsed.value())) << word;
   }
   for (const char* word : {"-V", "--version"}) {
     const auto parsed = parse({word});
-    ASSERT_TRUE(std::holds_alternative<Request>(parsed)) << word;
-    EXPECT_TRUE(std::holds_alternative<ShowVersion>(std::get<Request>(parsed))) << word;
+    ASSERT_TRUE(parsed.ok()) << word;
+    EXPECT_TRUE(std::holds_alternative<ShowVersion>(parsed.value())) << word;
   }
 }
 

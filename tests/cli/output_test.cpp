@@ -164,7 +164,8 @@ TEST(ItemJsonStream, WritesTheLibrarysDocumentByteForByte) {
     ItemJsonStream cleared;
     for (std::size_t i = 0; i < c.items.size(); ++i) {
       outcomes.push_back(i % 2 ? std::optional<std::string>("Access \"denied\"\n\xff") : std::nullopt);
-      cleared.add_cleared(c.items[i], outcomes.back());
+      cleared.add_cleared(c.items[i], outcomes.back() ? platform::Status(platform::Failure{*outcomes.back()})
+                                                      : platform::Status{});
     }
     cleared.finish();
     EXPECT_EQ(cleared.text(), library_document(c.items, &outcomes)) << c.what;

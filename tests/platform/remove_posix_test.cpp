@@ -23,14 +23,14 @@ TEST(Remove, AClosedFolderStopsTheFirstAttemptAndIsOpenedForTheSecond) {
   tree.file("tree/locked/deeper/c.txt");
   fs::permissions(tree.path("tree/locked"), fs::perms::owner_read | fs::perms::owner_exec);
 
-  const std::optional<std::string> first = remove_tree(tree.path("tree"));
-  EXPECT_EQ(first, std::string(std::strerror(EACCES)) + " (os error 13)");
+  const Status first = remove_tree(tree.path("tree"));
+  EXPECT_EQ(first, Failure{std::string(std::strerror(EACCES)) + " (os error 13)"});
   // It went on past the failure: what it could remove is gone.
   EXPECT_FALSE(fs::exists(tree.path("tree/open")));
   EXPECT_TRUE(fs::exists(tree.path("tree/locked/b.txt")));
 
   make_tree_removable(tree.path("tree"));
-  EXPECT_EQ(remove_tree(tree.path("tree")), std::nullopt);
+  EXPECT_EQ(remove_tree(tree.path("tree")), Status{});
   EXPECT_FALSE(fs::exists(tree.path("tree")));
 }
 
@@ -51,17 +51,17 @@ TEST(Remove, TreesFilesAndLinksAsThemselves) {
   const fs::path file = tree.file("file.txt");
   const fs::path link = tree.link("link", tree.path("target"));
   const fs::path tree_link = tree.link("tree-link", tree.path("target"));
-  EXPECT_EQ(remove_file(file), std::nullopt);
-  EXPECT_EQ(remove_file(link), std::nullopt);
+  EXPECT_EQ(remove_file(file), Status{});
+  EXPECT_EQ(remove_file(link), Status{});
   // A link handed to the tree removal is removed as the link, too.
-  EXPECT_EQ(remove_tree(tree_link), std::nullopt);
+  EXPECT_EQ(remove_tree(tree_link), Status{});
   EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
   EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
   EXPECT_FALSE(fs::exists(fs::symlink_status(tree_link)));
   EXPECT_TRUE(fs::exists(tree.path("target/keep.txt")));
   // A folder is no file.
-  EXPECT_EQ(remove_file(tree.path("target")), system_error_text(EISDIR));
-  EXPECT_EQ(remove_tree(tree.path("missing")), system_error_text(ENOENT));
+  EXPECT_EQ(remove_file(tree.path("target")), Failure{system_error_text(EISDIR)});
+  EXPECT_EQ(remove_tree(tree.path("missing")), Failure{system_error_text(ENOENT)});
 }
 
 TEST(Remove, ADeepTreeNeedsNoRecursion) {
@@ -69,7 +69,7 @@ TEST(Remove, ADeepTreeNeedsNoRecursion) {
   std::string relative = "deep";
   for (int i = 0; i < 200; ++i) relative += "/d";
   tree.file(relative + "/leaf.txt", "x");
-  EXPECT_EQ(remove_tree(tree.path("deep")), std::nullopt);
+  EXPECT_EQ(remove_tree(tree.path("deep")), Status{});
   EXPECT_FALSE(fs::exists(tree.path("deep")));
 }
 
@@ -84,18 +84,18 @@ TEST(Remove, ALinkAboveThePathIsNeverFollowed) {
   const std::string refused = system_error_text(ELOOP);
   for (const char* path : {"code/project/node_modules", "linked-code/project/node_modules"}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(remove_tree(tree.path(path)), refused);
+    EXPECT_EQ(remove_tree(tree.path(path)), Failure{refused});
     make_tree_removable(tree.path(path));
     const fs::perms opened = fs::status(tree.path("outside/project/node_modules")).permissions();
     EXPECT_EQ(opened & fs::perms::owner_write, fs::perms::none);
   }
-  EXPECT_EQ(remove_file(tree.path("code/project/notes.txt")), refused);
+  EXPECT_EQ(remove_file(tree.path("code/project/notes.txt")), Failure{refused});
   EXPECT_TRUE(fs::exists(tree.path("outside/project/node_modules/keep.js")));
   EXPECT_TRUE(fs::exists(tree.path("outside/project/notes.txt")));
   // The same paths written without the links are removed.
   fs::permissions(tree.path("outside/project/node_modules"), fs::perms::owner_all);
-  EXPECT_EQ(remove_tree(tree.path("outside/project/node_modules")), std::nullopt);
-  EXPECT_EQ(remove_file(tree.path("outside/project/notes.txt")), std::nullopt);
+  EXPECT_EQ(remove_tree(tree.path("outside/project/node_modules")), Status{});
+  EXPECT_EQ(remove_file(tree.path("outside/project/notes.txt")), Status{});
   EXPECT_FALSE(fs::exists(tree.path("outside/project/node_modules")));
 }
 
@@ -134,7 +134,7 @@ TEST(Remove, ATreeDeeperThanTheDescriptorLimitIsWalkedWhole) {
   const DescriptorLimit limit(100);
   make_tree_removable(tree.path("deep"));
   EXPECT_EQ(fs::status(tree.path(relative)).permissions() & fs::perms::owner_all, fs::perms::owner_all);
-  EXPECT_EQ(remove_tree(tree.path("deep")), std::nullopt);
+  EXPECT_EQ(remove_tree(tree.path("deep")), Status{});
   EXPECT_FALSE(fs::exists(tree.path("deep")));
 }
 
@@ -151,11 +151,11 @@ TEST(Remove, WhatStaysInADeepTreeIsPassedOverOnce) {
   fs::permissions(tree.path("deep/d/locked"), fs::perms::owner_read | fs::perms::owner_exec);
 
   const DescriptorLimit limit(100);
-  EXPECT_EQ(remove_tree(tree.path("deep")), system_error_text(EACCES));
+  EXPECT_EQ(remove_tree(tree.path("deep")), Failure{system_error_text(EACCES)});
   EXPECT_FALSE(fs::exists(tree.path(relative)));
   EXPECT_TRUE(fs::exists(tree.path("deep/d/locked/kept.txt")));
   make_tree_removable(tree.path("deep"));
-  EXPECT_EQ(remove_tree(tree.path("deep")), std::nullopt);
+  EXPECT_EQ(remove_tree(tree.path("deep")), Status{});
   EXPECT_FALSE(fs::exists(tree.path("deep")));
 }
 

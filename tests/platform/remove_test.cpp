@@ -25,14 +25,14 @@ TEST(Remove, TwoRemovalsOfOneTreeBothSucceed) {
         tree.file(folder + "/g", "x");
       }
     }
-    std::optional<std::string> outcomes[2] = {"not run", "not run"};
+    Status outcomes[2] = {Failure{"not run"}, Failure{"not run"}};
     std::vector<std::thread> removals;
     for (auto& outcome : outcomes) {
       removals.emplace_back([&tree, &outcome] { outcome = remove_tree(tree.path("tree")); });
     }
     for (std::thread& removal : removals) removal.join();
-    EXPECT_EQ(outcomes[0], std::nullopt);
-    EXPECT_EQ(outcomes[1], std::nullopt);
+    EXPECT_EQ(outcomes[0], Status{});
+    EXPECT_EQ(outcomes[1], Status{});
     EXPECT_FALSE(fs::exists(tree.path("tree")));
   }
 }

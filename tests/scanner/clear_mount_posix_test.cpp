@@ -59,7 +59,7 @@ void clear_in_namespace(const fs::path& root) {
 
       const std::string expected =
           (permanent ? "" : std::string(TRASH_FAILURE)) + platform::mount_point_text(mount);
-      EXPECT_EQ(clear_items({path_item(item)}, permanent).at(0), expected);
+      EXPECT_EQ(clear_items({path_item(item)}, permanent).at(0), platform::Failure{expected});
       EXPECT_EQ(test::read_text(mount / "kept.txt"), "keep");
       EXPECT_TRUE(fs::exists(item));
       if (permanent && std::string_view(c.name) != "itself") {

@@ -30,14 +30,16 @@ TEST(ClearItems, CommandOutcomes) {
   };
   const Case cases[] = {
       // Exit 0 clears the item whatever the command printed.
-      {shell_item("echo 'Error: something odd' >&2; exit 0"), std::nullopt},
-      {shell_item("printf '\\n   \\n\\t\\n'; exit 1"), "command failed"},
-      {shell_item("exit 7"), "command failed"},
-      {shell_item("printf '\\n   no space left  \\r\\nsecond line\\n'; exit 1"), "no space left"},
+      {shell_item("echo 'Error: something odd' >&2; exit 0"), {}},
+      {shell_item("printf '\\n   \\n\\t\\n'; exit 1"), platform::Failure{"command failed"}},
+      {shell_item("exit 7"), platform::Failure{"command failed"}},
+      {shell_item("printf '\\n   no space left  \\r\\nsecond line\\n'; exit 1"),
+       platform::Failure{"no space left"}},
       // Standard error comes after standard output, so its line counts only when output is blank.
-      {shell_item("echo '  ' ; echo 'daemon not running' >&2; exit 1"), "daemon not running"},
+      {shell_item("echo '  ' ; echo 'daemon not running' >&2; exit 1"),
+       platform::Failure{"daemon not running"}},
       {command_item({tree.path("bin/docker.exe").string(), "image", "prune", "-a", "-f"}),
-       "couldn't run docker image prune -a -f"},
+       platform::Failure{"couldn't run docker image prune -a -f"}},
   };
   std::vector<ScanItem> items;
   for (const Case& c : cases) items.push_back(c.item);
@@ -59,10 +61,10 @@ TEST(ClearItems, CompanionsGoWithTheirItemAndAMissingOneIsSkipped) {
 
   const std::vector<ClearOutcome> outcomes = clear_items({first, second}, true);
   ASSERT_EQ(outcomes.size(), 2u);
-  EXPECT_EQ(outcomes[0], std::nullopt);
+  EXPECT_EQ(outcomes[0], platform::Status{});
   EXPECT_FALSE(fs::exists(tree.path("avd/Pixel.avd")));
   EXPECT_FALSE(fs::exists(ini));
-  EXPECT_EQ(outcomes[1], std::string(std::strerror(ELOOP)) + " (os error 40)");
+  EXPECT_EQ(outcomes[1], platform::Failure{std::string(std::strerror(ELOOP)) + " (os error 40)"});
   EXPECT_TRUE(fs::exists(tree.path("elsewhere/Tablet.avd/data.img")));
   EXPECT_TRUE(fs::exists(kept_companion));
 }
@@ -89,7 +91,7 @@ TEST(ClearItems, TwoClearsOfTheSameItemsAtOnceBothSucceed) {
   for (std::thread& clear : clears) clear.join();
   for (const auto& outcome : outcomes) {
     ASSERT_EQ(outcome.size(), items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(outcome[i], std::nullopt) << "item " << i;
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(outcome[i], platform::Status{}) << "item " << i;
   }
   EXPECT_FALSE(fs::exists(tree.path("code/p0/node_modules")));
   EXPECT_TRUE(fs::exists(tree.path("code/p0")));
@@ -120,7 +122,7 @@ TEST(ClearItems, AFolderAboveSwappedForALinkAfterTheScanIsNeverFollowed) {
 
       const std::string refused = std::string(std::strerror(ELOOP)) + " (os error 40)";
       EXPECT_EQ(clear_items({item}, permanent).at(0),
-                permanent ? refused : "The Recycle Bin operation failed: " + refused);
+                platform::Failure{permanent ? refused : "The Recycle Bin operation failed: " + refused});
       EXPECT_TRUE(fs::exists(kept));
     }
   }
@@ -135,7 +137,7 @@ TEST(RemovePath, AFolderClosedToItsOwnerIsOpenedAndRemoved) {
   tree.file("build/unreadable/file.o", "x");
   fs::permissions(tree.path("build/locked"), fs::perms::owner_read | fs::perms::owner_exec);
   fs::permissions(tree.path("build/unreadable"), fs::perms::none);
-  EXPECT_EQ(remove_path(tree.path("build"), true).outcome, std::nullopt);
+  EXPECT_EQ(remove_path(tree.path("build"), true).outcome, platform::Status{});
   EXPECT_FALSE(fs::exists(tree.path("build")));
 }
 
@@ -146,8 +148,8 @@ TEST(RemovePath, ReadOnlyFilesAreRemovedToo) {
   fs::permissions(file, fs::perms::owner_read);
   const fs::path single = tree.file("single.txt", "x");
   fs::permissions(single, fs::perms::owner_read);
-  EXPECT_EQ(remove_path(tree.path("dist"), true).outcome, std::nullopt);
-  EXPECT_EQ(remove_path(single, true).outcome, std::nullopt);
+  EXPECT_EQ(remove_path(tree.path("dist"), true).outcome, platform::Status{});
+  EXPECT_EQ(remove_path(single, true).outcome, platform::Status{});
   EXPECT_FALSE(fs::exists(tree.path("dist")));
   EXPECT_FALSE(fs::exists(single));
 }
@@ -155,7 +157,7 @@ TEST(RemovePath, ReadOnlyFilesAreRemovedToo) {
 TEST(RemovePath, ADanglingLinkIsStillThereAndGoesAsItself) {
   TempTree tree;
   const fs::path dangling = tree.link("project/dangling", tree.path("nowhere"));
-  EXPECT_EQ(remove_path(dangling, true).outcome, std::nullopt);
+  EXPECT_EQ(remove_path(dangling, true).outcome, platform::Status{});
   EXPECT_FALSE(fs::exists(fs::symlink_status(dangling)));
 }
 
@@ -167,7 +169,7 @@ TEST(RemovePath, TheTrashTakesTheFolderWithItsInfoFile) {
   tree.folder("home");  // the Trash rules compare the file system of the home folder
   tree.file("project/target/debug/app", "binary");
 
-  EXPECT_EQ(remove_path(tree.path("project/target"), false).outcome, std::nullopt);
+  EXPECT_EQ(remove_path(tree.path("project/target"), false).outcome, platform::Status{});
   EXPECT_FALSE(fs::exists(tree.path("project/target")));
   EXPECT_TRUE(fs::exists(tree.path("data/Trash/files/target/debug/app")));
   const std::string info = test::read_text(tree.path("data/Trash/info/target.trashinfo"));
@@ -183,8 +185,8 @@ TEST(RemovePath, TheTrashKeepsItemsOfOneNameApart) {
   const ScopedEnv data("XDG_DATA_HOME", tree.folder("data").string());
   tree.file("code/one/node_modules/a.js", "one");
   tree.file("code/two %/node_modules/b.js", "two");
-  EXPECT_EQ(remove_path(tree.path("code/one/node_modules"), false).outcome, std::nullopt);
-  EXPECT_EQ(remove_path(tree.path("code/two %/node_modules"), false).outcome, std::nullopt);
+  EXPECT_EQ(remove_path(tree.path("code/one/node_modules"), false).outcome, platform::Status{});
+  EXPECT_EQ(remove_path(tree.path("code/two %/node_modules"), false).outcome, platform::Status{});
   EXPECT_EQ(test::read_text(tree.path("data/Trash/files/node_modules/a.js")), "one");
   EXPECT_EQ(test::read_text(tree.path("data/Trash/files/node_modules.2/b.js")), "two");
   const std::string info = test::read_text(tree.path("data/Trash/info/node_modules.2.trashinfo"));
@@ -206,10 +208,10 @@ TEST(RemovePath, ATrashFailureSaysSo) {
   const fs::path target = tree.file("project/target/app", "binary");
   const ClearOutcome outcome = remove_path(tree.path("project/target"), false).outcome;
   EXPECT_TRUE(fs::exists(target));
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_EQ(outcome->rfind("The Recycle Bin operation failed: ", 0), 0u) << *outcome;
-  EXPECT_GT(outcome->size(), std::string("The Recycle Bin operation failed: ").size());
-  EXPECT_EQ(outcome->find('\n'), std::string::npos);
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error().rfind("The Recycle Bin operation failed: ", 0), 0u) << outcome.error();
+  EXPECT_GT(outcome.error().size(), std::string("The Recycle Bin operation failed: ").size());
+  EXPECT_EQ(outcome.error().find('\n'), std::string::npos);
 }
 
 }  // namespace

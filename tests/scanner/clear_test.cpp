@@ -29,7 +29,7 @@ TEST(RemovePath, PermanentRemovalOfATreeNeverFollowsLinks) {
 
   const RemovedPath removed = remove_path(tree.path("project/node_modules"), true);
   EXPECT_EQ(removed.path, tree.path("project/node_modules"));
-  EXPECT_EQ(removed.outcome, std::nullopt);
+  EXPECT_EQ(removed.outcome, platform::Status{});
   EXPECT_FALSE(fs::exists(fs::symlink_status(tree.path("project/node_modules"))));
   EXPECT_TRUE(fs::exists(tree.path("outside/precious.txt")));
 }
@@ -38,7 +38,7 @@ TEST(RemovePath, ALinkGivenAsThePathIsRemovedAsALink) {
   TempTree tree;
   tree.file("target/inside.txt", "keep me");
   const fs::path link = tree.link("link", tree.path("target"));
-  EXPECT_EQ(remove_path(link, true).outcome, std::nullopt);
+  EXPECT_EQ(remove_path(link, true).outcome, platform::Status{});
   EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
   EXPECT_TRUE(fs::exists(tree.path("target/inside.txt")));
 }
@@ -48,8 +48,8 @@ TEST(RemovePath, APathAlreadyGoneCountsAsCleared) {
   TempTree tree;
   tree.folder("project");
   for (const bool permanent : {true, false}) {
-    EXPECT_EQ(remove_path(tree.path("project/node_modules"), permanent).outcome, std::nullopt);
-    EXPECT_EQ(remove_path(tree.path("gone-project/node_modules"), permanent).outcome, std::nullopt);
+    EXPECT_EQ(remove_path(tree.path("project/node_modules"), permanent).outcome, platform::Status{});
+    EXPECT_EQ(remove_path(tree.path("gone-project/node_modules"), permanent).outcome, platform::Status{});
   }
 }
 
@@ -59,7 +59,7 @@ TEST(RemovePath, PermanentRemovalRefusesALinkAboveThePath) {
   tree.file("outside/project/node_modules/keep.js", "keep");
   tree.link("code/project", tree.path("outside/project"));
   const RemovedPath removed = remove_path(tree.path("code/project/node_modules"), true);
-  EXPECT_NE(removed.outcome, std::nullopt);
+  EXPECT_NE(removed.outcome, platform::Status{});
   EXPECT_TRUE(fs::exists(tree.path("outside/project/node_modules/keep.js")));
 }
 

@@ -299,9 +299,9 @@ TEST(MeasuringPool, WhenNoThreadStartsTheWalkMeasuresItself) {
   TempTree tree;
   add_project(tree, "app", 3);
   int attempts = 0;
-  MeasuringPool refusing(4, [&attempts](std::function<void()>) -> std::optional<std::string> {
+  MeasuringPool refusing(4, [&attempts](std::function<void()>) -> platform::Status {
     ++attempts;
-    return "no threads left";
+    return platform::Failure{"no threads left"};
   });
   const Walked walked = walk_with(tree.root(), refusing);
   EXPECT_EQ(walked.items.size(), 3u);

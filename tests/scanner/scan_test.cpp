@@ -96,9 +96,9 @@ TEST(StartScan, CancelledScanStillEndsDone) {
   // The workers are held until the flag is set, so the cancel always comes before the first folder:
   // a cancelled scan still ends, and ends without walking anything.
   std::vector<std::function<void()>> held;
-  const ThreadStarter hold = [&held](std::function<void()> body) -> std::optional<std::string> {
+  const ThreadStarter hold = [&held](std::function<void()> body) -> platform::Status {
     held.push_back(std::move(body));
-    return std::nullopt;
+    return {};
   };
   const ScanHandle handle = start_scan(roots, false, hold);
   handle.cancel->store(true);
@@ -193,10 +193,10 @@ TEST(StartScan, AThreadThatCannotStartLeavesItsRootsToTheOthers) {
     roots.push_back(tree.path("r" + std::to_string(i)));
   }
   int attempts = 0;
-  const ThreadStarter first_fails = [&](std::function<void()> body) -> std::optional<std::string> {
-    if (attempts++ == 0) return "no threads left";
+  const ThreadStarter first_fails = [&](std::function<void()> body) -> platform::Status {
+    if (attempts++ == 0) return platform::Failure{"no threads left"};
     std::thread(std::move(body)).detach();
-    return std::nullopt;
+    return {};
   };
   const ScanHandle handle = start_scan(roots, true, first_fails);
   EXPECT_EQ(attempts, static_cast<int>(std::min<std::size_t>(6, worker_limit())));
@@ -212,8 +212,8 @@ TEST(StartScan, WhenNoThreadStartsEveryPartIsReportedAndTheScanEnds) {
   TempTree tree;
   tree.folder("a");
   tree.folder("b");
-  const ThreadStarter never = [](std::function<void()>) -> std::optional<std::string> {
-    return "Resource temporarily unavailable (os error 11)";
+  const ThreadStarter never = [](std::function<void()>) -> platform::Status {
+    return platform::Failure{"Resource temporarily unavailable (os error 11)"};
   };
   const ScanHandle handle = start_scan({tree.path("a"), tree.path("b"), tree.path("a/")}, true, never);
   const ScanProgress progress = take_progress(*handle.state);

@@ -33,9 +33,9 @@ class Install : public ::testing::Test {
     EXPECT_FALSE(std::filesystem::exists(tree.path("app/vornacle.exe.old")));
   }
 
-  std::string failure_in_app(const std::string& reason) {
-    return "Couldn't install the update in " + tree.path("app").string() + " (" + reason +
-           "). Download it from vornacle.app instead.";
+  platform::Failure failure_in_app(const std::string& reason) {
+    return platform::Failure{"Couldn't install the update in " + tree.path("app").string() + " (" + reason +
+                             "). Download it from vornacle.app instead."};
   }
 
   test::NoProxy no_proxy;

@@ -20,7 +20,7 @@ bool starts_with(const std::string& text, std::string_view start) {
 }
 
 std::string failure_text(const FetchResult& result) {
-  if (const auto* failure = std::get_if<Failure>(&result)) return failure->text;
+  if (!result.ok()) return result.error();
   ADD_FAILURE() << "the fetch did not fail";
   return {};
 }
@@ -35,8 +35,8 @@ TEST_F(Fetch, ReturnsTheBodyExactlyAsServed) {
   const std::string body("\x00\x01 binary\r\n\xff", 12);
   server.set_body("/file", body);
   const auto result = fetch(server.url("/file"), 1024);
-  ASSERT_TRUE(std::holds_alternative<Bytes>(result)) << failure_text(result);
-  EXPECT_EQ(std::get<Bytes>(result), test::bytes_of(body));
+  ASSERT_TRUE(result.ok()) << failure_text(result);
+  EXPECT_EQ(result.value(), test::bytes_of(body));
 }
 
 TEST_F(Fetch, FollowsTenRedirectsButNotEleven) {
@@ -48,8 +48,8 @@ TEST_F(Fetch, FollowsTenRedirectsButNotEleven) {
                         hop % 2 ? 301 : 302);
   }
   const auto ten = fetch(server.url("/hop/10"), 1024);
-  ASSERT_TRUE(std::holds_alternative<Bytes>(ten)) << failure_text(ten);
-  EXPECT_EQ(std::get<Bytes>(ten), test::bytes_of("arrived"));
+  ASSERT_TRUE(ten.ok()) << failure_text(ten);
+  EXPECT_EQ(ten.value(), test::bytes_of("arrived"));
 
   const std::string eleven = failure_text(fetch(server.url("/hop/11"), 1024));
   EXPECT_TRUE(starts_with(eleven, "Couldn't check for updates (")) << eleven;
@@ -80,7 +80,7 @@ TEST_F(Fetch, OnlyWebAddressesAreFetchedAlsoAfterARedirect) {
 
 TEST_F(Fetch, ABodyOfExactlyTheLimitPassesAndOneByteMoreFails) {
   server.set_body("/file", std::string(1000, 'a'));
-  EXPECT_TRUE(std::holds_alternative<Bytes>(fetch(server.url("/file"), 1000)));
+  EXPECT_TRUE(fetch(server.url("/file"), 1000).ok());
   const std::string text = failure_text(fetch(server.url("/file"), 999));
   EXPECT_EQ(text, "The download failed (the response is larger than 999 bytes).");
 }
@@ -131,15 +131,15 @@ TEST_F(Fetch, AStreamedBodyArrivesInPiecesWithinTheLimit) {
     ++pieces;
     return true;
   };
-  EXPECT_EQ(fetch_streamed(server.url("/file"), 3u << 20, 60s, count), std::nullopt);
+  EXPECT_EQ(fetch_streamed(server.url("/file"), 3u << 20, 60s, count), platform::Status{});
   EXPECT_EQ(received, 3u << 20);
   EXPECT_GT(pieces, 1);
 
   // One byte over the limit fails, and the receiver never gets more than the limit.
   received = 0;
   const auto over = fetch_streamed(server.url("/file"), (3u << 20) - 1, 60s, count);
-  ASSERT_TRUE(over.has_value());
-  EXPECT_EQ(over->text, "The download failed (the response is larger than 3145727 bytes).");
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.error(), "The download failed (the response is larger than 3145727 bytes).");
   EXPECT_LE(received, (3u << 20) - 1);
 }
 
@@ -149,8 +149,8 @@ TEST_F(Fetch, AReceiverThatStopsEndsTheDownload) {
   server.set("/endless", endless);
   const auto stopped = fetch_streamed(server.url("/endless"), 1ull << 40, 60s,
                                       [](const std::uint8_t*, std::size_t) { return false; });
-  ASSERT_TRUE(stopped.has_value());
-  EXPECT_TRUE(starts_with(stopped->text, "The download failed (")) << stopped->text;
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_TRUE(starts_with(stopped.error(), "The download failed (")) << stopped.error();
   EXPECT_LT(server.endless_bytes_sent(), 64ull * 1024 * 1024);
 }
 

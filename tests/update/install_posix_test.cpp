@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST_F(Install, TheNewVersionKeepsTheExecuteBits) {
-  EXPECT_EQ(install_update(release, exe), std::nullopt);
+  EXPECT_EQ(install_update(release, exe), platform::Status{});
   EXPECT_NE(fs::status(exe).permissions() & fs::perms::owner_exec, fs::perms::none);
 }
 

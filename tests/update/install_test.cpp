@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST_F(Install, SwapsTheNewVersionInAndKeepsThePreviousOneAsOld) {
-  EXPECT_EQ(install_update(release, exe), std::nullopt);
+  EXPECT_EQ(install_update(release, exe), platform::Status{});
   EXPECT_EQ(test::read_text(exe), NEW_PROGRAM);
   EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.old")), OLD_PROGRAM);
   EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.new")));
@@ -25,7 +25,7 @@ TEST_F(Install, SwapsTheNewVersionInAndKeepsThePreviousOneAsOld) {
 TEST_F(Install, ReplacesLeftoversOfAnEarlierUpdate) {
   tree.file("app/vornacle.exe.old", "the version before the previous one");
   tree.file("app/vornacle.exe.new", std::string(4096, 'p'));  // longer than the new version
-  EXPECT_EQ(install_update(release, exe), std::nullopt);
+  EXPECT_EQ(install_update(release, exe), platform::Status{});
   EXPECT_EQ(test::read_text(exe), NEW_PROGRAM);
   EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.old")), OLD_PROGRAM);
   EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.new")));
@@ -37,7 +37,7 @@ TEST_F(Install, AChecksumMismatchWritesNothing) {
     Release wrong = release;
     wrong.sha256 = sha256;
     EXPECT_EQ(install_update(wrong, exe),
-              "The downloaded update didn't match its checksum, so it wasn't installed.")
+              platform::Failure{"The downloaded update didn't match its checksum, so it wasn't installed."})
         << sha256;
     expect_untouched();
   }
@@ -61,8 +61,8 @@ TEST_F(Install, AFailedDownloadWritesNothing) {
     Release failing = release;
     failing.url = server.url(row.path);
     const auto outcome = install_update(failing, exe);
-    ASSERT_TRUE(outcome.has_value()) << row.path;
-    EXPECT_TRUE(outcome->starts_with(row.failure)) << *outcome;
+    ASSERT_FALSE(outcome.ok()) << row.path;
+    EXPECT_TRUE(outcome.error().starts_with(row.failure)) << outcome.error();
     expect_untouched();
   }
 
@@ -74,7 +74,7 @@ TEST_F(Install, AFailedDownloadWritesNothing) {
   Release too_large = release;
   too_large.url = server.url("/downloads/huge.exe");
   EXPECT_EQ(install_update(too_large, exe),
-            "The download failed (the response is larger than 314572800 bytes).");
+            platform::Failure{"The download failed (the response is larger than 314572800 bytes)."});
   expect_untouched();
 
   // A body handed out a piece at a time ends at the download's time limit.
@@ -86,7 +86,7 @@ TEST_F(Install, AFailedDownloadWritesNothing) {
   Release slow = release;
   slow.url = server.url("/downloads/slow.exe");
   EXPECT_EQ(install_update(slow, exe, std::chrono::seconds(1)),
-            "The download failed (the server didn't finish answering within 1 seconds).");
+            platform::Failure{"The download failed (the server didn't finish answering within 1 seconds)."});
   expect_untouched();
 }
 
@@ -102,7 +102,7 @@ TEST_F(Install, ABodyWithoutALengthGoesToTheFileAsItArrives) {
   large.url = server.url("/downloads/large.exe");
   large.sha256 = sha256_hex(test::bytes_of(program));
 
-  EXPECT_EQ(install_update(large, exe), std::nullopt);
+  EXPECT_EQ(install_update(large, exe), platform::Status{});
   EXPECT_EQ(fs::file_size(exe), program.size());
   EXPECT_EQ(sha256_hex(test::bytes_of(test::read_text(exe))), large.sha256);
   EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.new")));
@@ -110,7 +110,8 @@ TEST_F(Install, ABodyWithoutALengthGoesToTheFileAsItArrives) {
 
 TEST_F(Install, WithoutAnExecutablePathThisCopyCannotUpdateItself) {
   EXPECT_EQ(install_update(release, std::nullopt),
-            "This copy of Vornacle can't update itself. Download the new version from vornacle.app.");
+            platform::Failure{
+                "This copy of Vornacle can't update itself. Download the new version from vornacle.app."});
   EXPECT_TRUE(server.requests().empty());
 }
 
@@ -130,10 +131,11 @@ TEST_F(Install, AFailedMoveAsideLeavesTheExecutableInPlace) {
   // An "exe.old" that is a folder with something in it can neither be removed nor replaced.
   tree.file("app/vornacle.exe.old/keep", "x");
   const auto outcome = install_update(release, exe);
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_TRUE(outcome->starts_with("Couldn't install the update in " + tree.path("app").string() + " ("))
-      << *outcome;
-  EXPECT_TRUE(outcome->ends_with("). Download it from vornacle.app instead.")) << *outcome;
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_TRUE(
+      outcome.error().starts_with("Couldn't install the update in " + tree.path("app").string() + " ("))
+      << outcome.error();
+  EXPECT_TRUE(outcome.error().ends_with("). Download it from vornacle.app instead.")) << outcome.error();
   EXPECT_EQ(test::read_text(exe), OLD_PROGRAM);
   EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.new")), NEW_PROGRAM);
 }

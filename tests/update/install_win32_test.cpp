@@ -49,7 +49,7 @@ TEST(InstallOnWindows, SwapsTheRunningExecutableRestartsAndRemovesTheOldFile) {
   server.set_body("/downloads/vornacle.exe", new_program);
   const Release release{"0.3.0", server.url("/downloads/vornacle.exe"),
                         sha256_hex(test::bytes_of(new_program))};
-  EXPECT_EQ(install_update(release, exe), std::nullopt);
+  EXPECT_EQ(install_update(release, exe), platform::Status{});
   EXPECT_EQ(test::read_text(exe), new_program);
   EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.old")), old_program);
   EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.new")));
@@ -87,13 +87,13 @@ TEST(InstallOnWindows, AHeldNewFileFailsCleanlyOrIsWaitedFor) {
     const InstallOutcome outcome = swap_in_new_file(exe);
     if (let_go) {
       scanner.join();
-      EXPECT_EQ(outcome, std::nullopt);
+      EXPECT_EQ(outcome, platform::Status{});
       EXPECT_EQ(test::read_text(exe), "the new version");
       EXPECT_EQ(test::read_text(tree.path("app/vornacle.exe.old")), "the running version");
     } else {
       CloseHandle(held);
-      ASSERT_TRUE(outcome.has_value());
-      EXPECT_TRUE(outcome->starts_with("Couldn't install the update in ")) << *outcome;
+      ASSERT_FALSE(outcome.ok());
+      EXPECT_TRUE(outcome.error().starts_with("Couldn't install the update in ")) << outcome.error();
       EXPECT_EQ(test::read_text(exe), "the running version");
       EXPECT_EQ(test::read_text(new_file), "the new version");
       EXPECT_FALSE(fs::exists(tree.path("app/vornacle.exe.old")));

@@ -14,11 +14,11 @@ TEST(JobQueue, CopiesShareOneListThatIsTakenWholeInPostingOrder) {
   JobQueue view;
   JobQueue job = view;
   job.post(JobMessage{JobMessage::TaskState{true}});
-  view.post(JobMessage{JobMessage::UpdateInstalled{std::string("no")}});
+  view.post(JobMessage{JobMessage::UpdateInstalled{platform::Failure{"no"}}});
   auto taken = view.take();
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_TRUE(std::get<JobMessage::TaskState>(taken[0].value).present);
-  EXPECT_EQ(std::get<JobMessage::UpdateInstalled>(taken[1].value).result, "no");
+  EXPECT_EQ(std::get<JobMessage::UpdateInstalled>(taken[1].value).result, platform::Failure{"no"});
   EXPECT_TRUE(job.take().empty());
 }
 
@@ -61,8 +61,9 @@ TEST(UpdateJobs, AFailedInstallPostsItsText) {
   auto taken = queue.take();
   ASSERT_EQ(taken.size(), 1u);
   const auto& installed = std::get<JobMessage::UpdateInstalled>(taken[0].value);
-  ASSERT_TRUE(installed.result.has_value());
-  EXPECT_TRUE(installed.result->starts_with("Couldn't check for updates (")) << *installed.result;
+  ASSERT_FALSE(installed.result.ok());
+  EXPECT_TRUE(installed.result.error().starts_with("Couldn't check for updates ("))
+      << installed.result.error();
 }
 
 }  // namespace

@@ -52,13 +52,13 @@ TEST(ScheduledTask, RegisterQueryAndRemove) {
   }
   const DecoyOnPath decoy;
   // Whatever an earlier run left is gone first.
-  ASSERT_EQ(remove_task(), std::nullopt);
+  ASSERT_EQ(remove_task(), platform::Status{});
   EXPECT_FALSE(task_exists());
 
   const TempTree tree;
   const fs::path program = tree.file("program folder & more/vornacle.exe", "MZ");
   const autoclean::TaskOutcome installed = install_task(program);
-  ASSERT_EQ(installed, std::nullopt) << *installed;
+  ASSERT_EQ(installed, platform::Status{}) << installed.error();
   EXPECT_TRUE(task_exists());
   // The definition file is a passing thing: it is deleted once schtasks has read it.
   const std::optional<fs::path> temporary = platform::known_folder(platform::KnownFolder::Temp);
@@ -66,11 +66,11 @@ TEST(ScheduledTask, RegisterQueryAndRemove) {
   EXPECT_FALSE(fs::exists(*temporary / std::string(autoclean::TASK_FILE_NAME)));
 
   // Registering again replaces the task.
-  EXPECT_EQ(install_task(program), std::nullopt);
-  EXPECT_EQ(remove_task(), std::nullopt);
+  EXPECT_EQ(install_task(program), platform::Status{});
+  EXPECT_EQ(remove_task(), platform::Status{});
   EXPECT_FALSE(task_exists());
   // Removing what is not there succeeds at once.
-  EXPECT_EQ(remove_task(), std::nullopt);
+  EXPECT_EQ(remove_task(), platform::Status{});
 }
 
 }  // namespace

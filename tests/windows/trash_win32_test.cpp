@@ -78,8 +78,8 @@ TEST(RecycleBin, AFileAndAFolderTreeGoThere) {
   const fs::path file = tree.file("old.log", "x");
   tree.file("node_modules/pkg/index.js", "y");
   const fs::path folder = tree.path("node_modules");
-  EXPECT_EQ(platform::move_to_trash(file), std::nullopt);
-  EXPECT_EQ(platform::move_to_trash(folder), std::nullopt);
+  EXPECT_EQ(platform::move_to_trash(file), platform::Status{});
+  EXPECT_EQ(platform::move_to_trash(folder), platform::Status{});
   EXPECT_FALSE(fs::exists(file));
   EXPECT_FALSE(fs::exists(folder));
 }
@@ -87,8 +87,8 @@ TEST(RecycleBin, AFileAndAFolderTreeGoThere) {
 TEST(RecycleBin, AMissingPathFailsWithTheServicesWords) {
   const TempTree tree;
   const auto outcome = platform::move_to_trash(tree.path("missing"));
-  ASSERT_TRUE(outcome.has_value());
-  EXPECT_TRUE(outcome->starts_with("The Recycle Bin operation failed: ")) << *outcome;
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_TRUE(outcome.error().starts_with("The Recycle Bin operation failed: ")) << outcome.error();
 }
 
 }  // namespace

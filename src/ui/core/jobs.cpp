@@ -122,8 +122,8 @@ void run_clear(std::vector<scanner::ScanItem> items, bool permanent, JobQueue qu
   const std::vector<scanner::ClearOutcome> outcomes = scanner::clear_items(items, permanent, jobs.stop());
   JobMessage::Cleared cleared;
   for (std::size_t i = 0; i < items.size() && i < outcomes.size(); ++i) {
-    if (outcomes[i]) {
-      cleared.failures.push_back({items[i].path, *outcomes[i]});
+    if (!outcomes[i].ok()) {
+      cleared.failures.push_back({items[i].path, outcomes[i].error()});
     } else {
       cleared.cleared.push_back(items[i].path);
       cleared.freed += items[i].bytes;
@@ -154,7 +154,7 @@ namespace {
 // Registers the daily run of this executable.
 autoclean::TaskOutcome install_this_executable() {
   const std::optional<std::filesystem::path> executable = platform::running_executable();
-  if (!executable) return std::string("Couldn't find the running program");
+  if (!executable) return platform::Failure{"Couldn't find the running program"};
   return autoclean::install_task(*executable);
 }
 
@@ -163,8 +163,8 @@ autoclean::TaskOutcome install_this_executable() {
 void switch_task(bool on, JobQueue queue) {
   const autoclean::TaskOutcome outcome = on ? install_this_executable() : autoclean::remove_task();
   JobMessage::TaskSwitched switched;
-  if (outcome) {
-    switched.result = *outcome;
+  if (!outcome.ok()) {
+    switched.result = outcome.error();
   } else {
     switched.result = on;
   }
@@ -173,7 +173,7 @@ void switch_task(bool on, JobQueue queue) {
 
 void sync_task_on_start(bool enabled, JobQueue queue) {
   bool present = autoclean::task_exists();
-  if (enabled && !present) present = !install_this_executable();
+  if (enabled && !present) present = install_this_executable().ok();
   queue.post(JobMessage{JobMessage::TaskState{present}});
 }
 

@@ -179,11 +179,11 @@ void Vornacle::apply(JobMessage message) {
         } else if constexpr (std::is_same_v<M, JobMessage::DrivesRead>) {
           take_drives(std::move(m.listing));
         } else if constexpr (std::is_same_v<M, JobMessage::UpdateInstalled>) {
-          if (!m.result) {
+          if (m.result.ok()) {
             restart_pending = true;
           } else {
-            update.value = UpdateState::Failed{*m.result};
-            notice = Notice{*m.result, true};
+            update.value = UpdateState::Failed{m.result.error()};
+            notice = Notice{m.result.error(), true};
           }
         }
       },

@@ -51,7 +51,7 @@ struct JobMessage {
     bool manual = false;
     update::CheckResult result;
   };
-  // An update install ended: empty on success, else the failure text.
+  // An update install ended: done, or the failure text.
   struct UpdateInstalled {
     update::InstallOutcome result;
   };
