@@ -209,7 +209,7 @@ TEST_F(MainRoad, ClearMovesTheSelectionToTheTrashAndCountsIt) {
 TEST_F(MainRoad, PermanentClearDeletesWithoutTheTrash) {
   open();
   scan_folders({path("home/code")});
-  on_m_perm(*view, {}, *window);
+  on_window_permanent_mode(*view, {}, *window);
   ASSERT_TRUE(click("clear"));
   QMessageBox* box = prompt();
   ASSERT_NE(box, nullptr);
@@ -268,7 +268,7 @@ TEST_F(MainRoad, EscapeTheCloseButtonAndReturnOnAPermanentDeleteClearNothing) {
   EXPECT_EQ(default_button_of(box), "Move to Recycle Bin");
   leave_prompt(box, "Escape");
 
-  on_m_perm(*view, {}, *window);
+  on_window_permanent_mode(*view, {}, *window);
   for (const char* way : {"Escape", "close", "Return"}) {
     ASSERT_TRUE(click("clear"));
     box = prompt();

@@ -43,8 +43,8 @@ TEST_F(SettingsHandlers, EachChangeIsSavedAloneAndDropsThePreview) {
        [](const auto& s) { return s.installers; }},
       {"deps", [&] { on_rule_toggle(*view, toggle_deps, {}, *window); },
        [](const auto& s) { return !s.deps; }},
-      {"permanent", [&] { on_a_perm(*view, {}, *window); }, [](const auto& s) { return s.permanent; }},
-      {"trash", [&] { on_a_trash(*view, {}, *window); }, [](const auto& s) { return !s.permanent; }},
+      {"permanent", [&] { on_auto_permanent_mode(*view, {}, *window); }, [](const auto& s) { return s.permanent; }},
+      {"trash", [&] { on_auto_trash_mode(*view, {}, *window); }, [](const auto& s) { return !s.permanent; }},
   };
   for (const Case& c : cases) {
     view->preview = std::vector<scanner::ScanItem>{};
@@ -64,9 +64,9 @@ TEST_F(SettingsHandlers, PickedFoldersAreAddedOnceAndRemovedByPosition) {
   ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->settings.folders.empty(); }));
   EXPECT_EQ(view->settings.folders, (std::vector<fs::path>{path("home/a"), path("home/b")}));
   EXPECT_EQ(autoclean::load_settings().folders, view->settings.folders);
-  on_rm_f(*view, 5, {}, *window);  // drawn before the list changed: nothing happens
+  on_remove_folder(*view, 5, {}, *window);  // drawn before the list changed: nothing happens
   EXPECT_EQ(view->settings.folders.size(), 2u);
-  on_rm_f(*view, 0, {}, *window);
+  on_remove_folder(*view, 0, {}, *window);
   EXPECT_EQ(autoclean::load_settings().folders, std::vector<fs::path>{path("home/b")});
 }
 
@@ -76,7 +76,7 @@ TEST_F(SettingsHandlers, TheAutoCleanJobsRunOneAtATime) {
   view->change_settings([&](autoclean::Settings& s) { s.folders = {path("home/code")}; });
   on_preview(*view, {}, *window);
   EXPECT_EQ(view->auto_status, std::optional<std::string>("Scanning\u2026"));
-  on_master(*view, {}, *window);  // refused while the preview runs
+  on_auto_clean_switch(*view, {}, *window);  // refused while the preview runs
   EXPECT_EQ(view->auto_status, std::optional<std::string>("Scanning\u2026"));
   ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->auto_status; }, 30s));
   ASSERT_TRUE(view->preview);
@@ -91,7 +91,7 @@ TEST_F(SettingsHandlers, TheAutoCleanJobsRunOneAtATime) {
                   "any task: the switch's direction cannot be set up here";
 #else
   // No crontab on this path: switching the daily run on fails and says so, and nothing is saved.
-  on_master(*view, {}, *window);
+  on_auto_clean_switch(*view, {}, *window);
   EXPECT_EQ(view->auto_status, std::optional<std::string>("Turning on\u2026"));
   ASSERT_TRUE(gui::test_support::spin_until([this] { return !view->auto_status; }, 30s));
   ASSERT_TRUE(view->notice);

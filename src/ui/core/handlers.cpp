@@ -51,23 +51,23 @@ void on_row(Vornacle& view, std::size_t index, const ClickEvent& event, Window& 
   window.request_frame();
 }
 
-void on_cb(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
+void on_row_checkbox(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
   window.stop_propagation();
   flip(view, index);
   view.focused = index;
   window.request_frame();
 }
 
-void on_a_sel(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
+void on_details_select(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
   flip(view, index);
   window.request_frame();
 }
 
-void on_a_keep(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
+void on_details_keep(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
   view.toggle_keep(index, window);
 }
 
-void on_a_reveal(const std::filesystem::path& path, const ClickEvent& /*event*/, Window& /*window*/) {
+void on_details_reveal(const std::filesystem::path& path, const ClickEvent& /*event*/, Window& /*window*/) {
   dialogs().reveal_path(path);
 }
 
@@ -79,11 +79,11 @@ void on_stop(Vornacle& view, const ClickEvent& /*event*/, Window& /*window*/) {
   if (view.scan) view.scan->cancel->store(true);
 }
 
-void on_w_folder(Vornacle& view, const ClickEvent& /*event*/, Window& /*window*/) {
+void on_welcome_folder(Vornacle& view, const ClickEvent& /*event*/, Window& /*window*/) {
   pick_folders(view, scan_picked_folders);
 }
 
-void on_e_folder(Vornacle& view, const ClickEvent& /*event*/, Window& /*window*/) {
+void on_empty_folder(Vornacle& view, const ClickEvent& /*event*/, Window& /*window*/) {
   pick_folders(view, scan_picked_folders);
 }
 
@@ -130,38 +130,38 @@ void on_settings_link(Vornacle& view, const ClickEvent& /*event*/, Window& windo
   window.request_frame();
 }
 
-void on_sug(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
+void on_suggestion(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
   view.commit_suggestion(index, true);
   window.request_frame();
 }
 
-void on_sug_remove(Vornacle& view, std::size_t editing, const ClickEvent& /*event*/, Window& window) {
+void on_palette_remove_chip(Vornacle& view, std::size_t editing, const ClickEvent& /*event*/, Window& window) {
   view.palette.remove_chip(editing);
   view.palette.close();
   window.request_frame();
 }
 
-void on_sug_clear(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
+void on_palette_clear(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   view.palette.clear_chips();
   window.request_frame();
 }
 
-void on_sug_done(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
+void on_palette_done(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   view.palette.close();
   window.request_frame();
 }
 
-void on_m_trash(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
+void on_window_trash_mode(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   view.permanent = false;
   window.request_frame();
 }
 
-void on_m_perm(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
+void on_window_permanent_mode(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   view.permanent = true;
   window.request_frame();
 }
 
-void on_vol(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
+void on_drive_switch(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
   if (index < view.drive_on.size()) view.drive_on[index] = !view.drive_on[index];
   window.request_frame();
 }

@@ -40,21 +40,21 @@ void on_head_cb(Vornacle& view, const std::vector<std::size_t>& items, GroupChec
 // ("row", i): flips the selection when i had the focus already or on a double click; focuses i.
 void on_row(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
 // ("cb", i): stops the click (the row does not see it), flips the selection of i and focuses it.
-void on_cb(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+void on_row_checkbox(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
 // "a-sel": flips the selection of the item the details pane shows; the focus stays.
-void on_a_sel(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+void on_details_select(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
 // "a-keep": keeps the item's project, or stops keeping it.
-void on_a_keep(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+void on_details_keep(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
 // "a-reveal": shows the path selected in the file manager; needs no view, no frame.
-void on_a_reveal(const std::filesystem::path& path, const ClickEvent& event, Window& window);
+void on_details_reveal(const std::filesystem::path& path, const ClickEvent& event, Window& window);
 
 // "scan", "w-scan", "e-scan": scans every switched-on drive with the shared locations.
 void on_scan(Vornacle& view, const ClickEvent& event, Window& window);
 // "stop": asks the running scan to stop; it reports its end through the tick as usual.
 void on_stop(Vornacle& view, const ClickEvent& event, Window& window);
 // "w-folder", "e-folder", "folder": the folder picker, then a scan of the picked folders.
-void on_w_folder(Vornacle& view, const ClickEvent& event, Window& window);
-void on_e_folder(Vornacle& view, const ClickEvent& event, Window& window);
+void on_welcome_folder(Vornacle& view, const ClickEvent& event, Window& window);
+void on_empty_folder(Vornacle& view, const ClickEvent& event, Window& window);
 void on_folder(Vornacle& view, const ClickEvent& event, Window& window);
 
 // The header's filter controls.
@@ -71,20 +71,20 @@ void on_settings_link(Vornacle& view, const ClickEvent& event, Window& window);
 
 // The palette's controls.
 // ("sug", i): commits suggestion i and closes the palette.
-void on_sug(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+void on_suggestion(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
 // "sug-remove": removes the chip being edited (its index as drawn) and closes the palette.
-void on_sug_remove(Vornacle& view, std::size_t editing, const ClickEvent& event, Window& window);
+void on_palette_remove_chip(Vornacle& view, std::size_t editing, const ClickEvent& event, Window& window);
 // "sug-clear": removes every chip; the palette stays open.
-void on_sug_clear(Vornacle& view, const ClickEvent& event, Window& window);
+void on_palette_clear(Vornacle& view, const ClickEvent& event, Window& window);
 // "sug-done": closes the palette; the chips stay.
-void on_sug_done(Vornacle& view, const ClickEvent& event, Window& window);
+void on_palette_done(Vornacle& view, const ClickEvent& event, Window& window);
 
 // The settings page's controls that change only the view or save one flag.
 // "m-trash", "m-perm": the window's own clearing mode; not saved.
-void on_m_trash(Vornacle& view, const ClickEvent& event, Window& window);
-void on_m_perm(Vornacle& view, const ClickEvent& event, Window& window);
+void on_window_trash_mode(Vornacle& view, const ClickEvent& event, Window& window);
+void on_window_permanent_mode(Vornacle& view, const ClickEvent& event, Window& window);
 // ("vol", i): switches drive i on or off for "Scan all drives"; not saved.
-void on_vol(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+void on_drive_switch(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
 // The settings page's controls that change the saved settings. Each saves the whole record at once
 // and then drops the auto-clean preview ("commit").
 // "mode-light", "mode-dark": the theme, "light" or "dark".
@@ -103,15 +103,15 @@ void toggle_builds(autoclean::Settings& settings);
 void toggle_caches(autoclean::Settings& settings);
 void toggle_installers(autoclean::Settings& settings);
 // "a-trash", "a-perm": where automatic cleaning sends what it clears.
-void on_a_trash(Vornacle& view, const ClickEvent& event, Window& window);
-void on_a_perm(Vornacle& view, const ClickEvent& event, Window& window);
+void on_auto_trash_mode(Vornacle& view, const ClickEvent& event, Window& window);
+void on_auto_permanent_mode(Vornacle& view, const ClickEvent& event, Window& window);
 // "add-folder": the folder picker, then the picked folders join the folders automatic cleaning looks in.
 void on_add_folder(Vornacle& view, const ClickEvent& event, Window& window);
 // ("rm-f", i), ("rm-k", i): remove folder i, kept path i.
-void on_rm_f(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
-void on_rm_k(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+void on_remove_folder(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
+void on_remove_kept_path(Vornacle& view, std::size_t index, const ClickEvent& event, Window& window);
 // "master": switches the daily task on or off through a job, unless an auto-clean job runs.
-void on_master(Vornacle& view, const ClickEvent& event, Window& window);
+void on_auto_clean_switch(Vornacle& view, const ClickEvent& event, Window& window);
 // "preview": what the saved rules would clear now, through a job, unless an auto-clean job runs.
 void on_preview(Vornacle& view, const ClickEvent& event, Window& window);
 // "run-now": asks "Run auto-clean now?" and runs it on "Run now", unless an auto-clean job runs.

@@ -84,11 +84,11 @@ void toggle_installers(autoclean::Settings& settings) {
   settings.installers = !settings.installers;
 }
 
-void on_a_trash(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
+void on_auto_trash_mode(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   commit(view, window, [](autoclean::Settings& settings) { settings.permanent = false; });
 }
 
-void on_a_perm(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
+void on_auto_permanent_mode(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   commit(view, window, [](autoclean::Settings& settings) { settings.permanent = true; });
 }
 
@@ -96,15 +96,15 @@ void on_add_folder(Vornacle& view, const ClickEvent& /*event*/, Window& /*window
   pick_folders(view, add_picked_folders);
 }
 
-void on_rm_f(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
+void on_remove_folder(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
   remove_entry(view, &autoclean::Settings::folders, index, window);
 }
 
-void on_rm_k(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
+void on_remove_kept_path(Vornacle& view, std::size_t index, const ClickEvent& /*event*/, Window& window) {
   remove_entry(view, &autoclean::Settings::keep, index, window);
 }
 
-void on_master(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
+void on_auto_clean_switch(Vornacle& view, const ClickEvent& /*event*/, Window& window) {
   if (view.auto_status) return;
   const bool on = view.auto_task.value_or(view.settings.enabled);
   view.auto_status = on ? "Turning off\u2026" : "Turning on\u2026";

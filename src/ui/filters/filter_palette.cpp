@@ -94,7 +94,7 @@ gui::AnyElement key_hints(Vornacle& view, const Palette& p) {
                    .text_colour(p.red)
                    .on_click(update_view(view.weak(),
                                          [editing](Vornacle& v, const gui::ClickEvent& e, gui::Window& w) {
-                                           on_sug_remove(v, editing, e, w);
+                                           on_palette_remove_chip(v, editing, e, w);
                                          })));
   }
   row.child(return_cap(p))
@@ -109,12 +109,12 @@ gui::AnyElement key_hints(Vornacle& view, const Palette& p) {
   if (!view.palette.chips.empty()) {
     row.child(text_button("sug-clear", "Clear filters", p)
                   .text_colour(p.subtext)
-                  .on_click(update_view(view.weak(), &on_sug_clear)));
+                  .on_click(update_view(view.weak(), &on_palette_clear)));
   }
   return row.child(div().w(rem(0.5)).flex_shrink_0())
       .child(text_button("sug-done", "Show results", p)
                  .font_weight(500)
-                 .on_click(update_view(view.weak(), &on_sug_done)));
+                 .on_click(update_view(view.weak(), &on_palette_done)));
 }
 
 std::string empty_text(const Vornacle& view) {
@@ -147,7 +147,7 @@ std::vector<gui::AnyElement> render_suggestion_rows(Vornacle& view, std::size_t 
                    .rounded(10)
                    .cursor_pointer()
                    .on_click(update_view(view.weak(), [i](Vornacle& v, const gui::ClickEvent& e,
-                                                          gui::Window& w) { on_sug(v, i, e, w); }));
+                                                          gui::Window& w) { on_suggestion(v, i, e, w); }));
     if (lit) {
       row.bg(p.highlight);
     } else {

@@ -87,11 +87,11 @@ gui::Div path_row(const std::filesystem::path& path, std::string_view remove_id,
   auto remove = text_button(remove_id, index, p).text_colour(p.muted);
   if (remove_id == "rm-f") {
     remove.on_click(update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e, gui::Window& w) {
-      on_rm_f(v, index, e, w);
+      on_remove_folder(v, index, e, w);
     }));
   } else {
     remove.on_click(update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e, gui::Window& w) {
-      on_rm_k(v, index, e, w);
+      on_remove_kept_path(v, index, e, w);
     }));
   }
   return std::move(div()
@@ -161,7 +161,7 @@ gui::Stateful master_card(Vornacle& view, bool on, const Palette& p) {
           .cursor_pointer()
           .hover([&p](gui::HoverStyle s) { return s.bg(p.hover); })
           .on_click(update_view(
-              view.weak(), [](Vornacle& v, const gui::ClickEvent& e, gui::Window& w) { on_master(v, e, w); }))
+              view.weak(), [](Vornacle& v, const gui::ClickEvent& e, gui::Window& w) { on_auto_clean_switch(v, e, w); }))
           .child(div()
                      .flex_grow(1)
                      .flex_shrink(1)
@@ -220,7 +220,7 @@ void append_auto_clean(gui::Div& column, Vornacle& view, const autoclean::Settin
       labeled_row(p.muted, p.border, "Send to",
                   std::string("Folders marked \u201ccheck before clearing\u201d are never auto-cleared"))
           .child(
-              bin_or_permanent({"a-trash", "a-perm"}, settings.permanent, {on_a_trash, on_a_perm}, view, p)));
+              bin_or_permanent({"a-trash", "a-perm"}, settings.permanent, {on_auto_trash_mode, on_auto_permanent_mode}, view, p)));
 
   column.child(subsection_heading("Where", p));
   const std::string look_in = settings.folders.empty()

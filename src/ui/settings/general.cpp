@@ -48,7 +48,7 @@ gui::Div render_drive_option(const scanner::Drive& drive, std::size_t index, Vor
       div()
           .id("vol", index)
           .on_click(update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e,
-                                                     gui::Window& w) { on_vol(v, index, e, w); })),
+                                                     gui::Window& w) { on_drive_switch(v, index, e, w); })),
       on, p));
   return row;
 }
@@ -79,7 +79,7 @@ void append_general(gui::Div& column, Vornacle& view, const autoclean::Settings&
   column.child(section_heading(p, "Clearing"));
   column.child(
       labeled_row(p.muted, p.border, "Send cleared items to", std::string("Applies to the Clear button"))
-          .child(bin_or_permanent({"m-trash", "m-perm"}, view.permanent, {on_m_trash, on_m_perm}, view, p)));
+          .child(bin_or_permanent({"m-trash", "m-perm"}, view.permanent, {on_window_trash_mode, on_window_permanent_mode}, view, p)));
 
   column.child(section_heading(p, "System tray"));
   column.child(setting_row("Show in the system tray",

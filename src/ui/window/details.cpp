@@ -259,17 +259,17 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
   auto actions = div().flex_col().text_size(13.5f).child(
       action_row("a-sel", result.selected ? "Deselect" : "Select", {"Space"}, p)
           .on_click(update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e, gui::Window& w) {
-            on_a_sel(v, index, e, w);
+            on_details_select(v, index, e, w);
           })));
   actions.child(
       action_row("a-keep", kept ? "Stop keeping this project" : "Keep this project", {"Ctrl", "K"}, p)
           .on_click(update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e, gui::Window& w) {
-            on_a_keep(v, index, e, w);
+            on_details_keep(v, index, e, w);
           })));
   if (present) {
     actions.child(action_row("a-reveal", "Reveal in Explorer", {"Ctrl", "R"}, p)
                       .on_click([path = item.path](const gui::ClickEvent& e, gui::Window& w) {
-                        on_a_reveal(path, e, w);
+                        on_details_reveal(path, e, w);
                       }));
   }
   return pane_frame().child(std::move(info)).child(std::move(actions.flex_shrink_0()));

@@ -70,7 +70,7 @@ gui::AnyElement render_welcome_page(Vornacle& view, const Palette& p) {
           description("Vornacle looks for node_modules, target, build output, caches and old installers on "
                       "every drive. Nothing is removed until you say so.",
                       p))
-      .child(start_buttons(view, "w-scan", "w-folder", &on_w_folder, p))
+      .child(start_buttons(view, "w-scan", "w-folder", &on_welcome_folder, p))
       .child(div()
                  .flex_row()
                  .items_center()
@@ -108,7 +108,7 @@ gui::AnyElement render_empty_page(Vornacle& view, const Palette& p) {
                           " and found no dependencies, build output, caches or old installers. Try another "
                           "drive or folder, or scan again after your next build.",
                       p))
-      .child(start_buttons(view, "e-scan", "e-folder", &on_e_folder, p))
+      .child(start_buttons(view, "e-scan", "e-folder", &on_empty_folder, p))
       .child(div().margin_top(rem(0.5)).text_size(12.5f).text_colour(p.muted).child(
           "Turn drives on or off in Settings."));
 }
