@@ -45,9 +45,11 @@ QImage frame_image(float scale) {
 
 // `count` kept folders beside the results' projects (in the same folder, none of them holding a
 // result), so that the kept test walks down to the projects' folder for every item.
-std::vector<std::filesystem::path> kept_paths(std::size_t count, const vornacle::ui::gallery::Fixture& fixture) {
+std::vector<std::filesystem::path> kept_paths(std::size_t count,
+                                              const vornacle::ui::gallery::Fixture& fixture) {
   std::vector<std::filesystem::path> kept;
-  for (std::size_t i = 0; i < count; ++i) kept.push_back(fixture.home() / "code" / ("kept-" + std::to_string(i)));
+  for (std::size_t i = 0; i < count; ++i)
+    kept.push_back(fixture.home() / "code" / ("kept-" + std::to_string(i)));
   return kept;
 }
 
@@ -88,8 +90,9 @@ void run_case(std::size_t results, float scale, int frames, const vornacle::ui::
   std::printf(
       "%7zu results at %gx%s: frame median %6.2f ms, p90 %6.2f ms  (render + layout median %6.2f ms, "
       "paint median %6.2f ms)\n",
-      results, static_cast<double>(scale), kept > 0 ? (", " + std::to_string(kept) + " kept paths").c_str() : "",
-      percentile(total, 0.5), percentile(total, 0.9), percentile(layout, 0.5), percentile(paint, 0.5));
+      results, static_cast<double>(scale),
+      kept > 0 ? (", " + std::to_string(kept) + " kept paths").c_str() : "", percentile(total, 0.5),
+      percentile(total, 0.9), percentile(layout, 0.5), percentile(paint, 0.5));
 }
 
 // Whole frames (render, layout, paint) at `scale` after `step` changes the view, as the filters change it.
@@ -233,12 +236,14 @@ void run_settings(std::size_t kept, int frames, const vornacle::ui::gallery::Fix
   using namespace vornacle;
   const auto view = ui::gallery::settings_view("settings-where", false, fixture);
   std::vector<std::filesystem::path> paths;
-  for (std::size_t i = 0; i < kept; ++i) paths.push_back(fixture.home() / "code" / ("project-" + std::to_string(i)));
+  for (std::size_t i = 0; i < kept; ++i)
+    paths.push_back(fixture.home() / "code" / ("project-" + std::to_string(i)));
   keep(*view, std::move(paths));
   gui::Window window({1200, 800});
   window.set_root_view(view);
   window.layout_frame();
-  if (const auto page = window.bounds_of("auto-scroll"), target = window.bounds_of("add-folder"); page && target)
+  if (const auto page = window.bounds_of("auto-scroll"), target = window.bounds_of("add-folder");
+      page && target)
     window.scroll_wheel({page->x + page->width / 2, page->y + 40}, target->y - page->y - 80);
   char what[96];
   std::snprintf(what, sizeof what, "settings page with %zu kept paths at 1x", kept);
@@ -247,8 +252,10 @@ void run_settings(std::size_t kept, int frames, const vornacle::ui::gallery::Fix
 
 void run_kept(int frames, const vornacle::ui::gallery::Fixture& fixture, bool frames_only) {
   // The frames first: the ticks leave the heap with many freed rows behind.
-  for (const std::size_t kept : {std::size_t{3}, std::size_t{10000}}) run_case(100000, 1.0f, frames, fixture, kept);
-  for (const std::size_t kept : {std::size_t{3}, std::size_t{10}, std::size_t{10000}}) run_settings(kept, frames, fixture);
+  for (const std::size_t kept : {std::size_t{3}, std::size_t{10000}})
+    run_case(100000, 1.0f, frames, fixture, kept);
+  for (const std::size_t kept : {std::size_t{3}, std::size_t{10}, std::size_t{10000}})
+    run_settings(kept, frames, fixture);
   if (frames_only) return;
   for (const std::size_t kept : {std::size_t{0}, std::size_t{3}, std::size_t{1000}, std::size_t{10000}})
     run_tick(100000, kept, fixture);

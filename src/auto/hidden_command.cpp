@@ -42,7 +42,7 @@ CommandRun run_to_end(const HiddenCommand& command) {
     return start_failure_text(command.program);
   }
   return FinishedCommand{platform::path_text(command.program.stem()), result->exit_code,
-                  std::move(result->standard_output), std::move(result->standard_error)};
+                         std::move(result->standard_output), std::move(result->standard_error)};
 }
 
 TaskOutcome outcome_of(CommandRun result) {

@@ -39,8 +39,8 @@ struct HiddenCommand {
 struct FinishedCommand {
   std::string program;  // the program's name, for a failure that printed nothing
   int exit_code = 0;
-  std::string output;    // raw bytes
-  std::string error;     // raw bytes
+  std::string output;  // raw bytes
+  std::string error;   // raw bytes
 };
 
 // A finished command, or the text saying why it did not start or did not finish.

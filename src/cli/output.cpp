@@ -32,21 +32,35 @@ std::string pretty_json(const nlohmann::ordered_json& value) {
 void append_json_string(std::string& out, std::string_view text) {
   if (!platform::is_valid_utf8(text)) {
     // Replacing what is not UTF-8 is left to the library, so that it stays what pretty_json writes.
-    out += nlohmann::ordered_json(std::string(text)).dump(-1, ' ', false,
-                                                         nlohmann::ordered_json::error_handler_t::replace);
+    out += nlohmann::ordered_json(std::string(text))
+               .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     return;
   }
   static constexpr char HEX[] = "0123456789abcdef";
   out += '"';
   for (const char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           out += "\\u00";
@@ -119,7 +133,9 @@ void ItemJsonStream::add_cleared(const scanner::ScanItem& item, const platform::
   text_ += "\n  }";
 }
 
-void ItemJsonStream::finish() { text_ += empty_ ? "[]\n" : "\n]\n"; }
+void ItemJsonStream::finish() {
+  text_ += empty_ ? "[]\n" : "\n]\n";
+}
 
 std::string pad_left(std::string_view text, std::size_t width) {
   const std::size_t length = character_count(text);

@@ -62,7 +62,9 @@ class StreamedOutput {
 
 // Writes the text on standard output and gives `code`, or reports a failed write (a full disk, a closed
 // stream) and gives 1: output that did not arrive whole is no success.
-int print(std::string_view text, int code) { return StreamedOutput().finish(text, code); }
+int print(std::string_view text, int code) {
+  return StreamedOutput().finish(text, code);
+}
 
 struct ScanPlan {
   std::vector<std::filesystem::path> roots;
@@ -84,7 +86,7 @@ ScanPlan plan_scan(const Options& options, const DriveList& list_drives) {
 }
 
 struct ScanResult {
-  std::deque<HeldItem> items;  // grows without moving what it holds
+  std::deque<HeldItem> items;                  // grows without moving what it holds
   std::vector<scanner::ScanFailure> failures;  // what was never looked at
 };
 

@@ -144,8 +144,10 @@ void prompt(Window* window, PromptLevel level, const std::string& message, const
       int row = 0, column = 0, rows = 0, columns = 0;
       grid->getItemPosition(i, &row, &column, &rows, &columns);
       const QFontMetrics metrics(box->font());
-      const int width = std::min(metrics.horizontalAdvance(box->informativeText()), metrics.averageCharWidth() * 60);
-      grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), column);
+      const int width =
+          std::min(metrics.horizontalAdvance(box->informativeText()), metrics.averageCharWidth() * 60);
+      grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                    column);
       break;
     }
   }

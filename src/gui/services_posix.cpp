@@ -219,7 +219,8 @@ bool tray_host_silent(std::chrono::milliseconds limit) {
 bool has_graphics_adapter() {
   std::error_code error;
   if (std::filesystem::exists("/dev/nvidia0", error)) return true;
-  for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end; it.increment(error)) {
+  for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end;
+       it.increment(error)) {
     const std::string name = it->path().filename().string();
     if (name.starts_with("card") || name.starts_with("renderD")) return true;
   }

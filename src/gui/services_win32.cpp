@@ -1,7 +1,7 @@
 // Desktop services on Windows: the AppsUseLightTheme registry value for the appearance, the shell's
 // folder dialog (several folders), Explorer with the item selected, the shell's handler for a web or
-// mail address, the tray icon's balloon for notifications, and the display adapters. The clipboard is Qt's, which is the
-// system's own here.
+// mail address, the tray icon's balloon for notifications, and the display adapters. The clipboard is Qt's,
+// which is the system's own here.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -188,7 +188,8 @@ bool has_graphics_adapter() {
   for (UINT i = 0; !found && factory->EnumAdapters1(i, &adapter) != DXGI_ERROR_NOT_FOUND; ++i) {
     DXGI_ADAPTER_DESC1 description{};
     if (SUCCEEDED(adapter->GetDesc1(&description))) {
-      const bool basic = description.VendorId == BASIC_RENDER_VENDOR && description.DeviceId == BASIC_RENDER_DEVICE;
+      const bool basic =
+          description.VendorId == BASIC_RENDER_VENDOR && description.DeviceId == BASIC_RENDER_DEVICE;
       found = !basic && (description.Flags & DXGI_ADAPTER_FLAG_SOFTWARE) == 0;
     }
     adapter->Release();

@@ -188,7 +188,8 @@ std::string elide_path(const FontFace& face, std::string_view path, float width)
     // Each separator after the head starts a shorter tail; the first one that fits is the longest.
     for (std::size_t at = head_end + 1; at < path.size(); ++at) {
       if (!is_separator(path[at]) || at + 1 >= path.size()) continue;
-      std::string cut = (with_head ? head : std::string()) + std::string(ELLIPSIS) + std::string(path.substr(at));
+      std::string cut =
+          (with_head ? head : std::string()) + std::string(ELLIPSIS) + std::string(path.substr(at));
       if (fits(cut)) return cut;
     }
   }
@@ -207,10 +208,10 @@ std::vector<TextLine> break_text(const ResolvedText& style, std::string_view tex
     return lines;
   }
   if (style.truncate) {
-    const std::string s = style.truncate_path ? elide_path(face, text, width)
-                                              : face.metrics
-                                                    .elidedText(qt_text(text), Qt::ElideRight, std::max(0.0f, width))
-                                                    .toStdString();
+    const std::string s =
+        style.truncate_path
+            ? elide_path(face, text, width)
+            : face.metrics.elidedText(qt_text(text), Qt::ElideRight, std::max(0.0f, width)).toStdString();
     lines.push_back({s, 0, 0, text_width(face, s)});
     return lines;
   }

@@ -1,6 +1,6 @@
-#include <utility>
-
 #include "platform/environment.h"
+
+#include <utility>
 
 namespace vornacle::platform {
 

@@ -204,8 +204,8 @@ Status write_file_atomically(const std::filesystem::path& path, std::string_view
 }
 
 Status write_file(const std::filesystem::path& path, std::string_view contents) {
-  Handle file(::CreateFileW(extended_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(::CreateFileW(extended_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return failure(false);
   if (!write_all(file.get(), contents)) {
     const DWORD error = ::GetLastError();

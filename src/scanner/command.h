@@ -17,7 +17,7 @@ namespace vornacle::scanner {
 [[nodiscard]] std::optional<std::filesystem::path> find_tool(const std::string& name);
 
 struct CommandResult {
-  bool success = false;         // exit code 0
+  bool success = false;  // exit code 0
   int exit_code = 0;
   std::string output;           // standard output followed by standard error, each empty when not UTF-8
   std::string standard_output;  // the bytes as the program wrote them, valid UTF-8 or not

@@ -120,7 +120,9 @@ std::optional<fs::path> find_repository(const fs::path& project) {
   return search_repository(absolute_folder(project), repository_step);
 }
 
-std::shared_ptr<RepositorySearch> make_repository_search() { return std::make_shared<RepositorySearch>(); }
+std::shared_ptr<RepositorySearch> make_repository_search() {
+  return std::make_shared<RepositorySearch>();
+}
 
 std::optional<fs::path> RepositorySearch::find(const fs::path& project, bool lists_dot_git) {
   const auto remembered_step = [this](const fs::path& folder) {

@@ -68,7 +68,8 @@ namespace {
 // lowers the one it looks up, so that every branch search is a plain search in one order.
 platform::NativeString branch_text(const platform::PathComponent& component) {
   platform::NativeString text(component.text);
-  if (component.drive && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<platform::NativeChar>(text[0] - 'A' + 'a');
+  if (component.drive && text[0] >= 'A' && text[0] <= 'Z')
+    text[0] = static_cast<platform::NativeChar>(text[0] - 'A' + 'a');
   return text;
 }
 
@@ -88,14 +89,16 @@ KeptPaths::KeptPaths(const std::vector<fs::path>& kept) {
   if (forms.empty()) return;
   std::vector<std::pair<std::vector<platform::PathComponent>, std::size_t>> split;
   split.reserve(forms.size());
-  for (const auto& [form, position] : forms) split.emplace_back(platform::path_components(form.native()), position);
+  for (const auto& [form, position] : forms)
+    split.emplace_back(platform::path_components(form.native()), position);
   // In tree order every new branch goes at the end of its node's list, so the tree is built without
   // moving branches around, however many kept paths share a folder.
   const auto before = [](const platform::PathComponent& a, const platform::PathComponent& b) {
     return platform::compare_path_components(a, b) < 0;
   };
   std::sort(split.begin(), split.end(), [&](const auto& a, const auto& b) {
-    return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(), before);
+    return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                                        before);
   });
   nodes_.emplace_back();
   for (const auto& [components, position] : split) add(components, position);

@@ -193,10 +193,16 @@ void push_items(SharedScanState& state, std::vector<ScanItem>& items) {
 }
 
 namespace {
-std::uint64_t item_bytes(const ScanItem& item) { return item.bytes; }
+std::uint64_t item_bytes(const ScanItem& item) {
+  return item.bytes;
+}
 }  // namespace
 
-void sort_items_by_size(std::vector<ScanItem>& items) { sort_by_size(items, item_bytes); }
-void sort_items_by_size(std::deque<ScanItem>& items) { sort_by_size(items, item_bytes); }
+void sort_items_by_size(std::vector<ScanItem>& items) {
+  sort_by_size(items, item_bytes);
+}
+void sort_items_by_size(std::deque<ScanItem>& items) {
+  sort_by_size(items, item_bytes);
+}
 
 }  // namespace vornacle::scanner

@@ -29,11 +29,18 @@ inline constexpr std::size_t ITEM_KIND_COUNT = 8;
 // Indexed by the kind.
 inline constexpr std::array<std::string_view, ITEM_KIND_COUNT> ITEM_KIND_NAMES = {
     "DEPS", "BUILD", "CACHE", "GLOBAL", "INSTALLER", "DOCKER", "EMULATOR", "TOOLCHAIN"};
-inline constexpr std::array<std::string_view, ITEM_KIND_COUNT> ITEM_KIND_TITLES = {
-    "Dependencies", "Build output",   "Project cache",            "Package cache",
-    "Installer",    "Docker",         "Simulators and emulators", "Old toolchains"};
+inline constexpr std::array<std::string_view, ITEM_KIND_COUNT> ITEM_KIND_TITLES = {"Dependencies",
+                                                                                   "Build output",
+                                                                                   "Project cache",
+                                                                                   "Package cache",
+                                                                                   "Installer",
+                                                                                   "Docker",
+                                                                                   "Simulators and emulators",
+                                                                                   "Old toolchains"};
 
-[[nodiscard]] constexpr bool is_shared_kind(ItemKind kind) { return kind >= ItemKind::Global; }
+[[nodiscard]] constexpr bool is_shared_kind(ItemKind kind) {
+  return kind >= ItemKind::Global;
+}
 [[nodiscard]] constexpr std::string_view kind_name(ItemKind kind) {
   return ITEM_KIND_NAMES[static_cast<std::size_t>(kind)];
 }

@@ -53,8 +53,8 @@ struct NewestEntries {
   [[nodiscard]] std::optional<std::uint64_t> idle_days_except(platform::NativeView left_out) const;
 };
 // None when the folder cannot be listed; entries that cannot be read are passed over.
-[[nodiscard]] std::optional<NewestEntries> newest_entries(const std::filesystem::path& path,
-                                                          platform::GivenLink given = platform::GivenLink::NotEntered);
+[[nodiscard]] std::optional<NewestEntries> newest_entries(
+    const std::filesystem::path& path, platform::GivenLink given = platform::GivenLink::NotEntered);
 
 // A measured folder found in a known place and offered only for review (an emulator, an old
 // toolchain): never suggested, its age told by its own entries (through the folder when it is a link).

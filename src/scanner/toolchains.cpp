@@ -4,11 +4,11 @@
 #include <optional>
 #include <utility>
 
+#include "platform/environment.h"
 #include "platform/file_io.h"
 #include "platform/known_folders.h"
 #include "platform/links.h"
 #include "platform/text.h"
-#include "platform/environment.h"
 #include "scanner/versions.h"
 
 namespace vornacle::scanner {

@@ -207,7 +207,8 @@ void walk_root(const fs::path& root, const std::vector<fs::path>& inner_roots, S
       const NativeView name = listed.names()[index];
       if (inner.holds(name, folder)) continue;
       if (const ProjectRule* rule = match_rule(facts, name)) {
-        if (!project) project = std::make_shared<ProjectFolder>(fs::path(folder), lists_dot_git(listed.names()));
+        if (!project)
+          project = std::make_shared<ProjectFolder>(fs::path(folder), lists_dot_git(listed.names()));
         measured.add(
             [&cancel, &probe, &hooks, rule, project, path = fs::path(child_native(folder, name))]() mutable {
               return measure_item(cancel, probe, *project, std::move(path), *rule, hooks);

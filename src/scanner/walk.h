@@ -45,8 +45,8 @@ struct ItemVerdict {
 
 // The item of a recognised project folder measured at `size`: its label is the folder's name, its
 // reason the verdict, and a candidate in a repository with uncommitted changes is left unselected.
-[[nodiscard]] ScanItem project_item(std::filesystem::path path, const FolderSize& size, const ProjectRule& rule,
-                                    const ProjectAge& age, bool uncommitted);
+[[nodiscard]] ScanItem project_item(std::filesystem::path path, const FolderSize& size,
+                                    const ProjectRule& rule, const ProjectAge& age, bool uncommitted);
 
 inline constexpr std::string_view UNCOMMITTED_REASON = "Repo has uncommitted changes; left unselected";
 

@@ -1,11 +1,10 @@
-#include "auto/task.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <chrono>
 
+#include "auto/task.h"
 #include "support/temp_tree.h"
 
 namespace vornacle::autoclean {

@@ -124,7 +124,7 @@ std::string library_document(const std::vector<ScanItem>& items,
 TEST(ItemJsonStream, WritesTheLibrarysDocumentByteForByte) {
   ScanItem not_utf8 = path_item();
   not_utf8.path = "/code/caf\xe9/\xff\xfe node_modules";  // a name in an old code page
-  not_utf8.label = "bad\xc3";                              // cut inside a character
+  not_utf8.label = "bad\xc3";                             // cut inside a character
   not_utf8.reason = "tail \xe2\x82";
   ScanItem quoted = path_item();
   quoted.path = "/code/\"quoted\"/back\\slash/tab\there";

@@ -61,7 +61,8 @@ TEST_F(AppTest, ChoosesItsSurfaceOnceAtStart) {
     EXPECT_EQ(app.surface(), Surface::Raster) << "no display adapter, only software renderers";
   } else if (wanted != "raster") {
     const std::string renderer = renderer_here();
-    EXPECT_EQ(app.surface(), renderer.empty() || is_software_renderer(renderer) ? Surface::Raster : Surface::OpenGL)
+    EXPECT_EQ(app.surface(),
+              renderer.empty() || is_software_renderer(renderer) ? Surface::Raster : Surface::OpenGL)
         << "renderer: " << renderer;
   }
   EXPECT_EQ(App::current(), &app);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "gui/element.h"
-#include "support/frame_check.h"
 #include "gui/text.h"
 #include "gui/window.h"
+#include "support/frame_check.h"
 
 namespace vornacle::gui {
 namespace {
@@ -314,9 +314,8 @@ TEST(Layout, RepeatedIdsAreReported) {
 void draw_a_repeated_id() {
   Window window({100, 100});
   window.set_assert_on_duplicate_ids(false);
-  window.set_render([](Window&) {
-    return div().id("list").child(div().id("row", 1)).child(div().id("row", 1));
-  });
+  window.set_render(
+      [](Window&) { return div().id("list").child(div().id("row", 1)).child(div().id("row", 1)); });
   test_support::layout_checked_frame(window);
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/frame_check.h"
 #include "gui/window.h"
+#include "support/frame_check.h"
 
 namespace vornacle::gui {
 namespace {

@@ -84,11 +84,13 @@ TEST(Prompt, EscapeAndTheCloseButtonCancelAndReturnPressesTheDefault) {
            "This skips the bin and can't be undone.", {{"Delete permanently", "Cancel"}, 1, c.default_button},
            [&](std::optional<std::size_t> a) { answer = a; });
     QMessageBox* box = nullptr;
-    ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr && box->isVisible(); }));
+    ASSERT_TRUE(
+        spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr && box->isVisible(); }));
     if (c.way == Way::Close) {
       box->close();
     } else {
-      QKeyEvent press(QEvent::KeyPress, c.way == Way::Escape ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+      QKeyEvent press(QEvent::KeyPress, c.way == Way::Escape ? Qt::Key_Escape : Qt::Key_Return,
+                      Qt::NoModifier);
       QCoreApplication::sendEvent(box, &press);
     }
     ASSERT_TRUE(spin_until([&] { return answer.has_value(); }, 1s));
@@ -103,10 +105,11 @@ TEST(Prompt, ALongDetailIsNotWrappedIntoANarrowColumn) {
   set_dialog_look(false, "Geist");
   const QString detail =
       "Vornacle will scan, then permanently delete everything that matches your rules (unused for 30+ days).";
-  prompt(nullptr, PromptLevel::Warning, "Run auto-clean now?", detail.toStdString(), {{"Run now", "Cancel"}, 1, 1},
-         [](std::optional<std::size_t>) {});
+  prompt(nullptr, PromptLevel::Warning, "Run auto-clean now?", detail.toStdString(),
+         {{"Run now", "Cancel"}, 1, 1}, [](std::optional<std::size_t>) {});
   QMessageBox* box = nullptr;
-  ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr && box->isVisible(); }));
+  ASSERT_TRUE(
+      spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr && box->isVisible(); }));
   QLabel* label = nullptr;
   for (QLabel* l : box->findChildren<QLabel*>()) {
     if (l->text() == detail) label = l;
@@ -122,7 +125,8 @@ TEST(Prompt, ALongDetailIsNotWrappedIntoANarrowColumn) {
 TEST(Prompt, TakesTheWindowsLookOnceItIsSet) {
   for (const bool dark : {true, false}) {
     set_dialog_look(dark, "Geist");
-    prompt(nullptr, PromptLevel::Info, "Scan finished", "", {{"OK"}, 0, 0}, [](std::optional<std::size_t>) {});
+    prompt(nullptr, PromptLevel::Info, "Scan finished", "", {{"OK"}, 0, 0},
+           [](std::optional<std::size_t>) {});
     QMessageBox* box = nullptr;
     ASSERT_TRUE(spin_until([&] { return (box = find_top_level<QMessageBox>()) != nullptr; }));
     EXPECT_EQ(box->palette().color(QPalette::Window), QColor(dark ? 0x1e1e2e : 0xeff1f5));

@@ -1,5 +1,7 @@
 // Shadows: one blurred image per shape, blur and colour, cut in nine and stretched to every size, and a
 // paint cache that stays within its byte budget.
+#include "gui/shadow.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -10,7 +12,6 @@
 #include "gui/gallery/page.h"
 #include "gui/layout.h"
 #include "gui/paint.h"
-#include "gui/shadow.h"
 #include "gui/window.h"
 
 namespace vornacle::gui {

@@ -1,10 +1,9 @@
-#include "scanner/caches.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "scanner/caches.h"
 #include "support/shared_home.h"
 
 namespace vornacle::scanner {

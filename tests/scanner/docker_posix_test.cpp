@@ -1,8 +1,7 @@
-#include "scanner/docker.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "scanner/docker.h"
 #include "support/shared_home.h"
 
 namespace vornacle::scanner {

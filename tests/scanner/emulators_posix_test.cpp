@@ -1,10 +1,9 @@
-#include "scanner/emulators.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "scanner/emulators.h"
 #include "support/shared_home.h"
 #include "support/sizes.h"
 

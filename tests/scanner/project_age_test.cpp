@@ -81,11 +81,16 @@ TEST(RepositorySearch, GivesWhatTheSearchGivesInAnyOrder) {
   tree.folder("outer/inner/app");
   tree.folder("outer/app");
   tree.folder("nothing/app");
-  const std::vector<fs::path> projects = {
-      tree.path("found/1/2/3/4/5/6/7/project"), tree.path("found/1/2/3/4/5/6/project"),
-      tree.path("found/1"), tree.path("found"), tree.path("work/app"), tree.path("work"),
-      tree.path("outer/inner/app"), tree.path("outer/inner"), tree.path("outer/app"),
-      tree.path("nothing/app")};
+  const std::vector<fs::path> projects = {tree.path("found/1/2/3/4/5/6/7/project"),
+                                          tree.path("found/1/2/3/4/5/6/project"),
+                                          tree.path("found/1"),
+                                          tree.path("found"),
+                                          tree.path("work/app"),
+                                          tree.path("work"),
+                                          tree.path("outer/inner/app"),
+                                          tree.path("outer/inner"),
+                                          tree.path("outer/app"),
+                                          tree.path("nothing/app")};
   for (const bool reversed : {false, true}) {
     RepositorySearch search;
     std::vector<fs::path> order = projects;

@@ -8,7 +8,6 @@
 
 #include "platform/text.h"
 #include "scanner/scan_item.h"
-
 #include "support/temp_tree.h"
 
 namespace vornacle::scanner {
@@ -145,7 +144,8 @@ TEST(KeptPaths, KeptPathsMatchTheCanonicalPathsOfItems) {
 TEST(KeptPaths, ManyKeptPathsAnswerAsTheComponentTestOfEach) {
   std::vector<fs::path> kept;
   for (int i = 0; i < 2000; ++i) kept.push_back("/nowhere/code/project-" + std::to_string(i));
-  kept.insert(kept.end(), {"/nowhere/code/app", "/nowhere/work//client/./site/", "c:/tools/sdk", "relative/kept"});
+  kept.insert(kept.end(),
+              {"/nowhere/code/app", "/nowhere/work//client/./site/", "c:/tools/sdk", "relative/kept"});
   struct Case {
     const char* what;
     fs::path item;
@@ -177,7 +177,8 @@ TEST(KeptPaths, ManyKeptPathsAnswerAsTheComponentTestOfEach) {
   const KeptPaths tree(kept);
   for (const auto& c : cases) {
     EXPECT_EQ(tree.holds_as_given(c.item), c.held) << c.what;
-    const bool one_by_one = std::any_of(kept.begin(), kept.end(), [&](const fs::path& k) { return platform::is_under(c.item, k); });
+    const bool one_by_one = std::any_of(kept.begin(), kept.end(),
+                                        [&](const fs::path& k) { return platform::is_under(c.item, k); });
     EXPECT_EQ(one_by_one, c.held) << c.what << ": the component test of each kept path";
   }
   EXPECT_TRUE(KeptPaths({"/"}).holds_as_given("/anything/at/all")) << "the root keeps every absolute path";
@@ -206,8 +207,12 @@ TEST(KeptPaths, AScanItemIsTestedAsFoundAndASharedOneAlsoInItsCanonicalForm) {
 TEST(KeptPaths, HoldingNamesEveryEntryThatKeepsAPathAsStoredOrCanonical) {
   TempTree tree;
   tree.folder("code/app/node_modules");
-  const std::vector<fs::path> kept = {tree.path("code/other"), tree.path("code"), tree.path("code/app"), "",
-                                      tree.root() / "code/./app/../app", tree.path("code/app/node_modules/x")};
+  const std::vector<fs::path> kept = {tree.path("code/other"),
+                                      tree.path("code"),
+                                      tree.path("code/app"),
+                                      "",
+                                      tree.root() / "code/./app/../app",
+                                      tree.path("code/app/node_modules/x")};
   const KeptPaths paths(kept);
   EXPECT_EQ(paths.holding(tree.path("code/app/node_modules")), (std::vector<std::size_t>{1, 2, 4}));
   EXPECT_EQ(paths.holding(tree.path("code/elsewhere")), (std::vector<std::size_t>{1}));

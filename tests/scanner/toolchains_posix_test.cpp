@@ -1,20 +1,19 @@
-#include "scanner/toolchains.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/links.h"
+#include "scanner/toolchains.h"
 #include "support/item_labels.h"
 #include "support/shared_home.h"
 
 namespace vornacle::scanner {
 namespace {
 
+using test_support::labels_of;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test_support::labels_of;
 
 constexpr std::uint64_t BIG = 30ULL * 1024 * 1024;
 

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/frame_check.h"
 #include "gui/window.h"
 #include "platform/text.h"
 #include "scanner/scan_item.h"
+#include "support/frame_check.h"
 #include "ui/core/model/chip.h"
 #include "ui/core/model/list_model.h"
 #include "ui/core/vornacle.h"

@@ -8,7 +8,8 @@
 
 namespace vornacle::scanner::test_support {
 
-inline ScanItem path_item(const std::filesystem::path& path, std::vector<std::filesystem::path> companions = {}) {
+inline ScanItem path_item(const std::filesystem::path& path,
+                          std::vector<std::filesystem::path> companions = {}) {
   ScanItem item;
   item.path = path;
   item.label = path.filename().string();

@@ -168,9 +168,10 @@ class MainView : public ::testing::Test {
       QKeyEvent press(QEvent::KeyPress, way == "Escape" ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
       QCoreApplication::sendEvent(box, &press);
     }
-    EXPECT_TRUE(gui::test_support::spin_until(
-        [] { return gui::test_support::find_top_level<QMessageBox>() == nullptr; }))
-        << way << " left the prompt open";
+    EXPECT_TRUE(gui::test_support::spin_until([] {
+      return gui::test_support::find_top_level<QMessageBox>() == nullptr;
+    })) << way
+        << " left the prompt open";
   }
   [[nodiscard]] static std::string default_button_of(QMessageBox* box) {
     return box->defaultButton() != nullptr ? box->defaultButton()->text().toStdString() : std::string();

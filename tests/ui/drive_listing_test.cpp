@@ -8,9 +8,9 @@
 #include <memory>
 #include <mutex>
 
-#include "support/main_view.h"
 #include "platform/text.h"
 #include "scanner/drives.h"
+#include "support/main_view.h"
 #include "support/projects.h"
 
 namespace vornacle::ui::test {

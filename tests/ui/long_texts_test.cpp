@@ -49,7 +49,8 @@ TEST(LongTexts, ARowCutsItsNamesWithAnEllipsisAndKeepsItsIdleAge) {
   const Case cases[] = {
       {"/p/customer-portal-frontend-monorepo-generated-by-the-enterprise-scaffolding-tool-v2/node_modules",
        true},
-      {"/p/storage-engine/cmake-build-relwithdebinfo-x86_64-linux-clang-17-asan-ubsan-lto-shared-libs", false},
+      {"/p/storage-engine/cmake-build-relwithdebinfo-x86_64-linux-clang-17-asan-ubsan-lto-shared-libs",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -80,7 +81,8 @@ TEST(LongTexts, TheDetailsPaneKeepsTheProjectFolderAndCutsTheTitleInside) {
   vornacle::test::TempTree tree;
   const std::string parent = "clients/acme-corporation/2024-rebrand/web/applications/";
   // A name too long for the pane's line, and a shorter one under the same long folders.
-  const std::string long_project = "customer-portal-frontend-monorepo-generated-by-the-enterprise-scaffolding";
+  const std::string long_project =
+      "customer-portal-frontend-monorepo-generated-by-the-enterprise-scaffolding";
   const std::string project = "customer-portal-frontend-monorepo-2024";
   DrawnView d;
   d.view->home = tree.root();
@@ -139,9 +141,12 @@ TEST(LongTexts, ManyChipsEndWithAnEllipsisAndLeaveTheStatusAndClearInsideTheSear
   scanner::ScanItem shop = item("/p/shop/node_modules", 2ull << 30, scanner::ItemKind::Deps, true);
   shop.idle_days = 90;
   d.add(std::move(shop), true);
-  d.view->palette.chips = {{FilterChip::Section{ListGroup::Suggested}}, {FilterChip::Language{"Node.js"}},
-                           {FilterChip::Type{scanner::ItemKind::Deps}},  {FilterChip::LastUsed{30}},
-                           {FilterChip::Size{100ull << 20}},             {FilterChip::Project{"shop"}},
+  d.view->palette.chips = {{FilterChip::Section{ListGroup::Suggested}},
+                           {FilterChip::Language{"Node.js"}},
+                           {FilterChip::Type{scanner::ItemKind::Deps}},
+                           {FilterChip::LastUsed{30}},
+                           {FilterChip::Size{100ull << 20}},
+                           {FilterChip::Project{"shop"}},
                            {FilterChip::Text{"node_modules"}}};
   d.frame();
   expect_status_and_clear_inside(d, "1 \u00b7 2.00 GB");

@@ -43,7 +43,8 @@ TEST_F(SettingsHandlers, EachChangeIsSavedAloneAndDropsThePreview) {
        [](const auto& s) { return s.installers; }},
       {"deps", [&] { on_rule_toggle(*view, toggle_deps, {}, *window); },
        [](const auto& s) { return !s.deps; }},
-      {"permanent", [&] { on_auto_permanent_mode(*view, {}, *window); }, [](const auto& s) { return s.permanent; }},
+      {"permanent", [&] { on_auto_permanent_mode(*view, {}, *window); },
+       [](const auto& s) { return s.permanent; }},
       {"trash", [&] { on_auto_trash_mode(*view, {}, *window); }, [](const auto& s) { return !s.permanent; }},
   };
   for (const Case& c : cases) {

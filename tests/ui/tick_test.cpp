@@ -5,10 +5,10 @@
 #include <string>
 
 #include "auto/settings.h"
-#include "support/frame_check.h"
 #include "auto/totals.h"
 #include "scanner/format.h"
 #include "scanner/scan.h"
+#include "support/frame_check.h"
 #include "support/main_view.h"
 #include "ui/core/model/chip.h"
 
@@ -118,7 +118,8 @@ TEST_F(Tick, TheNoticeOfAnUnscannedRootWritesOutTheMarksInItsName) {
   }
   view->tick(*window);
   ASSERT_TRUE(view->notice);
-  EXPECT_EQ(view->notice->text, "Couldn't scan " + path("bidi").string() + "\\u202egnp.exe: Permission denied.");
+  EXPECT_EQ(view->notice->text,
+            "Couldn't scan " + path("bidi").string() + "\\u202egnp.exe: Permission denied.");
 }
 
 TEST_F(Tick, AClearWithFailuresInPermanentModeSaysWhichAndKeepsTheFailedRow) {

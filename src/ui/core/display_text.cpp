@@ -13,7 +13,8 @@ std::string display_text(std::string text) {
   std::string out;
   out.reserve(shown.size());
   std::size_t from = 0;
-  for (std::size_t at = shown.find(REPLACEMENT); at != std::string::npos; at = shown.find(REPLACEMENT, from)) {
+  for (std::size_t at = shown.find(REPLACEMENT); at != std::string::npos;
+       at = shown.find(REPLACEMENT, from)) {
     out.append(shown, from, at - from);
     out += '?';
     from = at + REPLACEMENT.size();

@@ -135,7 +135,8 @@ void on_suggestion(Vornacle& view, std::size_t index, const ClickEvent& /*event*
   window.request_frame();
 }
 
-void on_palette_remove_chip(Vornacle& view, std::size_t editing, const ClickEvent& /*event*/, Window& window) {
+void on_palette_remove_chip(Vornacle& view, std::size_t editing, const ClickEvent& /*event*/,
+                            Window& window) {
   view.palette.remove_chip(editing);
   view.palette.close();
   window.request_frame();

@@ -31,8 +31,8 @@
 namespace vornacle::ui {
 
 // The model of the list and the filters (ui/core/model); the view owns the lists.
-struct ListRow;           // ui/core/model/list_model.h
-class ResultIndex;        // ui/core/model/result_index.h
+struct ListRow;     // ui/core/model/list_model.h
+class ResultIndex;  // ui/core/model/result_index.h
 
 // What the filter suggestions read of a result on every frame, worked out once from its item
 // (ui::fill_search_key, when the row arrives) so that a frame over a long list reads no path or label

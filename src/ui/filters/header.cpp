@@ -42,7 +42,8 @@ gui::Div typed_text(const std::string& query, float caret_height, const Palette&
 gui::AnyElement text_area(const Vornacle& view, const Palette& p) {
   if (view.palette.editing_chip)
     return div().text_size(15).text_colour(p.muted).flex_shrink_0().child("Search\u2026");
-  if (!view.palette.query.empty() || !view.palette.chips.empty()) return typed_text(view.palette.query, 18, p).text_size(15);
+  if (!view.palette.query.empty() || !view.palette.chips.empty())
+    return typed_text(view.palette.query, 18, p).text_size(15);
   return div()
       .flex_row()
       .items_center()
@@ -84,7 +85,8 @@ gui::AnyElement end_control(Vornacle& view, const Palette& p) {
 // so it shows exactly when chips are hidden. A chip too wide for the row alone cuts its label.
 gui::AnyElement chip_row(Vornacle& view, const Palette& p) {
   auto chips = div().min_w(px(0)).flex_row().flex_wrap().gap(px(CHIP_GAP));
-  for (std::size_t i = 0; i < view.palette.chips.size(); ++i) chips.child(render_chip(view.palette.chips[i], i, view, p));
+  for (std::size_t i = 0; i < view.palette.chips.size(); ++i)
+    chips.child(render_chip(view.palette.chips[i], i, view, p));
   auto more = div()
                   .absolute()
                   .left(px(0))

@@ -20,9 +20,9 @@ std::size_t first_of_kind(const Vornacle& view, std::size_t kind) {
 }  // namespace
 
 const std::vector<std::string_view>& filter_screen_names() {
-  static const std::vector<std::string_view> names = {"filter-palette", "filter-typed", "filter-editing",
-                                                      "filter-editing-typed", "filter-results",
-                                                      "filter-many-chips"};
+  static const std::vector<std::string_view> names = {"filter-palette", "filter-typed",
+                                                      "filter-editing", "filter-editing-typed",
+                                                      "filter-results", "filter-many-chips"};
   return names;
 }
 
@@ -47,9 +47,12 @@ std::shared_ptr<Vornacle> filter_view(std::string_view name, bool dark, const Fi
     v.palette.chips = {{FilterChip::Size{GB}}, {FilterChip::Type{scanner::ItemKind::Build}}};
   } else if (name == "filter-many-chips") {
     // More chips than the search box holds, all of them true of one item.
-    v.palette.chips = {{FilterChip::Section{ListGroup::Suggested}},  {FilterChip::Language{"Node.js"}},
-                       {FilterChip::Type{scanner::ItemKind::Deps}},   {FilterChip::LastUsed{30}},
-                       {FilterChip::Size{100ull << 20}},              {FilterChip::Project{"shop"}},
+    v.palette.chips = {{FilterChip::Section{ListGroup::Suggested}},
+                       {FilterChip::Language{"Node.js"}},
+                       {FilterChip::Type{scanner::ItemKind::Deps}},
+                       {FilterChip::LastUsed{30}},
+                       {FilterChip::Size{100ull << 20}},
+                       {FilterChip::Project{"shop"}},
                        {FilterChip::Text{"node_modules"}}};
   }
   return view;

@@ -67,14 +67,14 @@ std::vector<ScanItem> sample_items(const fs::path& home) {
   items.push_back(cache_item(home, ".cache/pip", 880 * MB));
   // A download of three days ago, against a fixed clock.
   constexpr platform::FileTime NOW = 134'000'000'000'000'000;
-  if (auto installer = scanner::installer_item(home / "Downloads" / "node-v18.17.0-x64.msi",
-                                               platform::EntryKind::File,
-                                               {27 * MB, NOW - 3 * platform::TICKS_PER_DAY}, NOW))
+  if (auto installer =
+          scanner::installer_item(home / "Downloads" / "node-v18.17.0-x64.msi", platform::EntryKind::File,
+                                  {27 * MB, NOW - 3 * platform::TICKS_PER_DAY}, NOW))
     items.push_back(std::move(*installer));
   items.push_back(scanner::toolchain_item({home / ".nvm" / "versions" / "node" / "v16.20.2", "v16.20.2", {}},
                                           {1 * GB + 260 * MB, 21000, {}}, "nvm", "Node.js"));
-  items.push_back(
-      scanner::emulator_item(home / ".android" / "avd" / "Pixel_6_API_33.avd", {8 * GB + 200 * MB, 1400, {}}));
+  items.push_back(scanner::emulator_item(home / ".android" / "avd" / "Pixel_6_API_33.avd",
+                                         {8 * GB + 200 * MB, 1400, {}}));
   return items;
 }
 
@@ -86,8 +86,9 @@ std::vector<ScanItem> long_items(const fs::path& home) {
                    "clients/acme-corporation/2024-rebrand/web/customer-portal-frontend-monorepo-generated-by-"
                    "the-enterprise-scaffolding-tool",
                    "node_modules", "Node.js", 4 * GB + 120 * MB, 160),
-      project_item(home, "storage-engine", "cmake-build-relwithdebinfo-x86_64-linux-clang-17-asan-ubsan-lto-shared",
-                   "CMake", 5 * GB + 12 * MB, 75),
+      project_item(home, "storage-engine",
+                   "cmake-build-relwithdebinfo-x86_64-linux-clang-17-asan-ubsan-lto-shared", "CMake",
+                   5 * GB + 12 * MB, 75),
   };
 }
 

@@ -250,7 +250,8 @@ std::shared_ptr<Vornacle> settings_view(std::string_view name, bool dark, const 
   v.history = sample_history();
   if (name == "settings-history-long") {
     v.history[3].note =
-        "Drive E: is not connected, and D:\\work\\clients\\acme-portal and D:\\work\\clients\\northwind-intranet "
+        "Drive E: is not connected, and D:\\work\\clients\\acme-portal and "
+        "D:\\work\\clients\\northwind-intranet "
         "could not be read; nothing was scanned.";
   }
   if (name == "settings-preview" || name == "settings-busy") v.preview = preview_items(home);

@@ -160,8 +160,8 @@ gui::Stateful master_card(Vornacle& view, bool on, const Palette& p) {
           .bg(p.panel)
           .cursor_pointer()
           .hover([&p](gui::HoverStyle s) { return s.bg(p.hover); })
-          .on_click(update_view(
-              view.weak(), [](Vornacle& v, const gui::ClickEvent& e, gui::Window& w) { on_auto_clean_switch(v, e, w); }))
+          .on_click(update_view(view.weak(), [](Vornacle& v, const gui::ClickEvent& e,
+                                                gui::Window& w) { on_auto_clean_switch(v, e, w); }))
           .child(div()
                      .flex_grow(1)
                      .flex_shrink(1)
@@ -219,8 +219,8 @@ void append_auto_clean(gui::Div& column, Vornacle& view, const autoclean::Settin
   column.child(
       labeled_row(p.muted, p.border, "Send to",
                   std::string("Folders marked \u201ccheck before clearing\u201d are never auto-cleared"))
-          .child(
-              bin_or_permanent({"a-trash", "a-perm"}, settings.permanent, {on_auto_trash_mode, on_auto_permanent_mode}, view, p)));
+          .child(bin_or_permanent({"a-trash", "a-perm"}, settings.permanent,
+                                  {on_auto_trash_mode, on_auto_permanent_mode}, view, p)));
 
   column.child(subsection_heading("Where", p));
   const std::string look_in = settings.folders.empty()

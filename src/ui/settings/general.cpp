@@ -79,7 +79,8 @@ void append_general(gui::Div& column, Vornacle& view, const autoclean::Settings&
   column.child(section_heading(p, "Clearing"));
   column.child(
       labeled_row(p.muted, p.border, "Send cleared items to", std::string("Applies to the Clear button"))
-          .child(bin_or_permanent({"m-trash", "m-perm"}, view.permanent, {on_window_trash_mode, on_window_permanent_mode}, view, p)));
+          .child(bin_or_permanent({"m-trash", "m-perm"}, view.permanent,
+                                  {on_window_trash_mode, on_window_permanent_mode}, view, p)));
 
   column.child(section_heading(p, "System tray"));
   column.child(setting_row("Show in the system tray",

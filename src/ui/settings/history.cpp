@@ -28,10 +28,14 @@ constexpr float NOTE_WIDTH = 400;
 gui::Div history_row(const autoclean::Run& run, const Palette& p) {
   const std::string label = run_time_text(run.at) + " \u00b7 " + (run.scheduled ? "scheduled" : "manual");
   if (run.note) {
-    return detail_row(
-        label,
-        div().max_w(px(NOTE_WIDTH)).min_w(px(0)).truncate().text_colour(p.yellow).child(display_text(*run.note)),
-        p);
+    return detail_row(label,
+                      div()
+                          .max_w(px(NOTE_WIDTH))
+                          .min_w(px(0))
+                          .truncate()
+                          .text_colour(p.yellow)
+                          .child(display_text(*run.note)),
+                      p);
   }
   std::string value = std::to_string(run.items) + " items \u00b7 " + format_size(run.bytes);
   if (run.failed > 0) value += " \u00b7 " + std::to_string(run.failed) + " failed";

@@ -209,26 +209,27 @@ gui::AnyElement render_details(Vornacle& view, const Palette& p) {
   }
 
   // What the item is takes the free height and gives way first in a short window; the actions stay.
-  auto info = div()
-                  .flex_1()
-                  .min_h(px(0))
-                  .overflow_hidden()
-                  .flex_col()
-                  // A long path loses its middle: the project's own folder at its end is what
-                  // tells the user where the item lies.
-                  .child(div()
-                             .flex_row()
-                             .text_size(12.5f)
-                             .text_colour(p.muted)
-                             .child(div().flex_shrink_0().child(std::string(item.ecosystem) + " \u00b7 "))
-                             .child(div().min_w(px(0)).truncate_path().child(display_text(std::move(location)))))
-                  .child(std::move(title))
-                  .child(div()
-                             .font_family("Geist Mono")
-                             .text_size(26)
-                             .margin_top(rem(0.75))
-                             .margin_bottom(rem(1))
-                             .child(format_size(item.bytes)));
+  auto info =
+      div()
+          .flex_1()
+          .min_h(px(0))
+          .overflow_hidden()
+          .flex_col()
+          // A long path loses its middle: the project's own folder at its end is what
+          // tells the user where the item lies.
+          .child(div()
+                     .flex_row()
+                     .text_size(12.5f)
+                     .text_colour(p.muted)
+                     .child(div().flex_shrink_0().child(std::string(item.ecosystem) + " \u00b7 "))
+                     .child(div().min_w(px(0)).truncate_path().child(display_text(std::move(location)))))
+          .child(std::move(title))
+          .child(div()
+                     .font_family("Geist Mono")
+                     .text_size(26)
+                     .margin_top(rem(0.75))
+                     .margin_bottom(rem(1))
+                     .child(format_size(item.bytes)));
   if (item.suggested) {
     info.child(note("Suggested \u00b7 " + item.reason, p.green));
   } else if (item.review) {

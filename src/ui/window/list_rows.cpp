@@ -135,8 +135,9 @@ gui::AnyElement item_row(Vornacle& view, std::size_t index, const Palette& p) {
       .child(div()
                  .id("cb", index)
                  .padding(rem(0.25))
-                 .on_click(update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e,
-                                                            gui::Window& w) { on_row_checkbox(v, index, e, w); }))
+                 .on_click(
+                     update_view(view.weak(), [index](Vornacle& v, const gui::ClickEvent& e,
+                                                      gui::Window& w) { on_row_checkbox(v, index, e, w); }))
                  .child(checkbox(result.selected ? CheckState::All : CheckState::None, p)))
       .child(std::move(labels_area))
       .child(div().font_family("Geist Mono").text_size(13).flex_shrink_0().child(format_size(item.bytes)));
